@@ -1,7 +1,9 @@
 #include "plist.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -346,6 +348,7 @@ public:
         const std::uint64_t count = objects_.size();
         refSize_ = neededBytes(count);
         Data out(kBinaryMagic, kBinaryMagic + 8);
+        out.reserve(16 * count);
         std::vector<std::uint64_t> offsets;
         offsets.reserve(count);
         for (const Object& object : objects_) {
@@ -372,13 +375,17 @@ private:
     enum class Kind : std::uint8_t { Bool, Integer, Real, Date, Uid, Text, Key, Data, Array, Dictionary };
     static constexpr std::size_t kScalarKinds = 5;
 
+    // Kept small: a document may hold millions of objects.
     struct Object {
         Kind kind;
-        std::uint64_t bits = 0;                  // scalars: their value or the bits of their double
-        const std::string* text = nullptr;       // texts and keys
-        const Data* data = nullptr;
-        std::size_t firstRef = 0, refs = 0;      // containers: their references in refs_
+        // Scalars: their value or the bits of their double; texts, keys and data: the address of
+        // their bytes; containers: where their count stands in refs_, their references after it.
+        std::uint64_t bits = 0;
     };
+    template <class T>
+    static std::uint64_t addressOf(const T* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+    template <class T>
+    static const T& at(std::uint64_t address) { return *reinterpret_cast<const T*>(static_cast<std::uintptr_t>(address)); }
 
     // Bytes a count or offset needs: libplist's widths (3 for counts below 2^24).
     static unsigned neededBytes(std::uint64_t value) {
@@ -412,6 +419,19 @@ private:
 
     // A scalar's number, the one of an equal scalar written before when there is one.
     std::uint64_t scalar(Kind kind, std::uint64_t bits) {
+        // References of an archive number its objects from 0: looked up in a table by their value.
+        if (kind == Kind::Uid && bits < kDenseReferences) {
+            if (bits >= referenceNumbers_.size()) {
+                referenceNumbers_.resize(std::min<std::uint64_t>(std::max<std::uint64_t>(bits + 1, 2 * referenceNumbers_.size()),
+                                                                 kDenseReferences));
+            }
+            auto& known = referenceNumbers_[bits];
+            if (known == 0) {
+                objects_.push_back(Object{kind, bits});
+                known = objects_.size();
+            }
+            return known - 1;
+        }
         const auto [it, added] = scalars_[static_cast<std::size_t>(kind)].try_emplace(bits, objects_.size());
         if (added) objects_.push_back(Object{kind, bits});
         return it->second;
@@ -421,12 +441,13 @@ private:
         if (value.find('\0') != std::string::npos) return std::nullopt;   // as libplist's texts end at NUL
         auto& known = kind == Kind::Key ? keys_ : texts_;
         const auto [it, added] = known.try_emplace(std::string_view(value), objects_.size());
-        if (added) objects_.push_back(Object{kind, 0, &value});
+        if (added) objects_.push_back(Object{kind, addressOf(&value)});
         return it->second;
     }
 
     std::size_t container(Kind kind, std::size_t refs) {
-        objects_.push_back(Object{kind, 0, nullptr, nullptr, refs_.size(), refs});
+        objects_.push_back(Object{kind, refs_.size()});
+        refs_.push_back(refs);
         refs_.resize(refs_.size() + refs);
         return objects_.size() - 1;
     }
@@ -452,12 +473,12 @@ private:
         }
         case Value::Type::Text: return text(Kind::Text, value.text());
         case Value::Type::Data:
-            objects_.push_back(Object{Kind::Data, 0, nullptr, &value.data()});
+            objects_.push_back(Object{Kind::Data, addressOf(&value.data())});
             return objects_.size() - 1;
         case Value::Type::Array: {
             const Array& elements = value.array();
             const std::size_t self = container(Kind::Array, elements.size());
-            const std::size_t first = objects_[self].firstRef;
+            const std::size_t first = objects_[self].bits + 1;
             for (std::size_t i = 0; i < elements.size(); ++i) {
                 const auto element = number(elements[i]);
                 if (!element) return std::nullopt;
@@ -469,7 +490,7 @@ private:
             if (const auto index = uidOf(value)) return scalar(Kind::Uid, *index);
             const Dictionary& entries = value.dictionary();
             const std::size_t self = container(Kind::Dictionary, 2 * entries.size());
-            const std::size_t first = objects_[self].firstRef;
+            const std::size_t first = objects_[self].bits + 1;
             std::size_t i = 0;
             for (const auto& [key, element] : entries) {
                 const auto keyNumber = text(Kind::Key, key);
@@ -572,7 +593,7 @@ private:
         }
         case Kind::Text:
         case Kind::Key: {
-            const std::string& text = *object.text;
+            const auto& text = at<std::string>(object.bits);
             if (isAscii(text)) {
                 appendMarker(out, 0x50, text.size());
                 out.insert(out.end(), text.begin(), text.end());
@@ -584,23 +605,25 @@ private:
             break;
         }
         case Kind::Data:
-            appendMarker(out, 0x40, object.data->size());
-            out.insert(out.end(), object.data->begin(), object.data->end());
+            appendMarker(out, 0x40, at<Data>(object.bits).size());
+            out.insert(out.end(), at<Data>(object.bits).begin(), at<Data>(object.bits).end());
             break;
         case Kind::Array:
-            appendMarker(out, 0xA0, object.refs);
-            appendRefs(out, object.firstRef, object.refs);
+            appendMarker(out, 0xA0, refs_[object.bits]);
+            appendRefs(out, object.bits + 1, refs_[object.bits]);
             break;
         case Kind::Dictionary:
-            appendMarker(out, 0xD0, object.refs / 2);
-            appendRefs(out, object.firstRef, object.refs);
+            appendMarker(out, 0xD0, refs_[object.bits] / 2);
+            appendRefs(out, object.bits + 1, refs_[object.bits]);
             break;
         }
     }
 
     std::vector<Object> objects_;
-    std::vector<std::uint64_t> refs_;
+    std::vector<std::uint64_t> refs_;   // each container's count, then its references
     std::array<std::unordered_map<std::uint64_t, std::uint64_t>, kScalarKinds> scalars_;
+    static constexpr std::uint64_t kDenseReferences = 1u << 22;
+    std::vector<std::uint64_t> referenceNumbers_;   // number + 1 of each reference below kDenseReferences
     std::unordered_map<std::string_view, std::uint64_t> texts_, keys_;
     unsigned refSize_ = 1;
 };
