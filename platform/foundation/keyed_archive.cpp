@@ -156,11 +156,14 @@ void KeyedArchiver::encodeValue(std::string_view key, const Value& value) {
 
 std::optional<Data> KeyedArchiver::finish(plist::Format format) const {
     if (s_->failed) return std::nullopt;
-    const Value archive(Dictionary{{"$version", kArchiveVersion},
-                                   {"$archiver", kArchiverName},
-                                   {"$top", s_->top},
-                                   {"$objects", s_->objects}});
+    // The objects are lent to the archive's value rather than copied, and taken back after.
+    Value archive(Dictionary{{"$version", kArchiveVersion},
+                             {"$archiver", kArchiverName},
+                             {"$top", std::move(s_->top)},
+                             {"$objects", std::move(s_->objects)}});
     Data bytes = plist::serialize(archive, format);
+    s_->top = std::move(archive.dictionary().find("$top")->dictionary());
+    s_->objects = std::move(archive.dictionary().find("$objects")->array());
     if (bytes.empty()) return std::nullopt;
     return bytes;
 }
