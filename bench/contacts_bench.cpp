@@ -1,4 +1,4 @@
-// Contacts backup at 5,000 people in the platform address book, through the engine's own passes on
+// Contacts backup at 5,000 people (or the count given: bench_contacts [people]) in the platform address book, through the engine's own passes on
 // the address-book thread:
 // - the backup pass (ABContactsManager::ABPerson2vCard: each person to vCard 3.0 text, URL-encoded and
 //   appended to the backup file by ContactManager) beside plain code reading the same people from the
@@ -7,7 +7,7 @@
 //   restore file in chunks and writing each card into the handle, then the save) beside plain code
 //   reading the file, splitting it at "END:VCARD", parsing each card's lines into a person, removing
 //   everyone from the handle, adding the people and saving.
-// Prints the two ratios of the medians with their limits (5 and 1.5).
+// Prints the two ratios of the medians with their limits (3 and 1.5), and the backup pass's time a person.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int kPeople = 5000;
-constexpr double kBackupLimit = 5;
+int kPeople = 5000;
+constexpr double kBackupLimit = 3;
 constexpr double kRestoreLimit = 1.5;
 
 std::vector<platform::AddressBookPerson> generatedPeople() {
@@ -343,6 +344,10 @@ public:
         ratio("backup pass / plain vCard writing", "BM_BackupPass", "BM_PlainBackup", kBackupLimit);
         ratio("restore write pass / plain vCard parsing and address-book writes", "BM_WritePass", "BM_PlainRestore",
               kRestoreLimit);
+        if (medians_.count("BM_BackupPass") && medians_.count("BM_PlainBackup")) {
+            std::printf("at %d people, a person: backup pass %.2f us, plain %.2f us\n", kPeople,
+                        medians_["BM_BackupPass"] * 1000 / kPeople, medians_["BM_PlainBackup"] * 1000 / kPeople);
+        }
     }
 
 private:
@@ -356,6 +361,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A first argument that is a number is the count of people.
+    if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
+        kPeople = std::atoi(argv[1]);
+        if (kPeople <= 0) return 1;
+        --argc;
+        ++argv;
+        argv[0] = argv[-1];
+    }
     if (!bench::initialize(argc, argv)) return 1;
     platform::RunLoop::main();   // this thread is the main thread: the engine's progress updates queue here
     RatiosReporter reporter;

@@ -18,6 +18,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "bench_support.h"
+#include "list_records.h"
 #include "plain_list_file.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -32,33 +33,7 @@ namespace {
 constexpr std::int64_t kFolder = 10'000'000'001;
 constexpr int kEntries = 10'000;
 
-// Records as a folder-list answer gives them.
-CAFileList makeRecords(int count) {
-    const double now = platform::Clock::current().now();
-    CAFileList list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        auto file = std::make_shared<CARespFile>();
-        file->fileId = kFolder + 1 + i;
-        file->parentFolderId = kFolder;
-        char name[32];
-        std::snprintf(name, sizeof name, i % 3 ? "IMG_%05d.jpg" : "Report %05d.docx", (i * 7919) % count);
-        file->fileName = name;
-        file->md5 = "d41d8cd98f00b204e9800998ecf8427e";
-        file->fileSize = 1000 + (i * 104729) % 5'000'000;
-        file->rev = 1;
-        file->createDate = platform::Date{now - 86400.0 * (i % 400)};
-        file->setLastOpTime(platform::Date{now - 60.0 * ((i * 31) % 10'000)});
-        const std::string icon = "https://img.cloudvelto.example/thumb/" + std::to_string(file->fileId);
-        file->iconSmallUrl = icon + "/s.jpg";
-        file->iconMediumUrl = icon + "/m.jpg";
-        file->iconLargeUrl = icon + "/l.jpg";
-        file->mediaType = i % 3 ? 1 : 4;
-        file->creator = std::make_shared<FileCreator>();
-        list.push_back(std::move(file));
-    }
-    return list;
-}
+CAFileList makeRecords(int count) { return bench::makeListRecords(kFolder, count); }
 
 // A temporary home holding the folder's cache file with all its entries.
 class CachedFolder {

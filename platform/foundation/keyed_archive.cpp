@@ -156,11 +156,14 @@ void KeyedArchiver::encodeValue(std::string_view key, const Value& value) {
 
 std::optional<Data> KeyedArchiver::finish(plist::Format format) const {
     if (s_->failed) return std::nullopt;
-    const Value archive(Dictionary{{"$version", kArchiveVersion},
-                                   {"$archiver", kArchiverName},
-                                   {"$top", s_->top},
-                                   {"$objects", s_->objects}});
+    // The objects are lent to the archive's value rather than copied, and taken back after.
+    Value archive(Dictionary{{"$version", kArchiveVersion},
+                             {"$archiver", kArchiverName},
+                             {"$top", std::move(s_->top)},
+                             {"$objects", std::move(s_->objects)}});
     Data bytes = plist::serialize(archive, format);
+    s_->top = std::move(archive.dictionary().find("$top")->dictionary());
+    s_->objects = std::move(archive.dictionary().find("$objects")->array());
     if (bytes.empty()) return std::nullopt;
     return bytes;
 }
@@ -401,10 +404,22 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& bytes, ArchiveReading reading) : Ke
     s_->keepIntactDepth = reading.keepIntactDepth;
 }
 
-KeyedUnarchiver::KeyedUnarchiver(const Data& bytes) : s_(std::make_unique<State>(*this)) {
+ParsedArchive ParsedArchive::of(const Data& bytes) {
     // A damaged entry of "$objects", or a damaged reference in a record's list of references,
     // reads as null, so that only what refers to it is damaged.
-    auto parsed = plist::parseKeepingIntact(bytes, {1, plist::IntactLevels::kAll});
+    return {plist::parseKeepingIntact(bytes, {1, plist::IntactLevels::kAll}), bytes.size()};
+}
+
+KeyedUnarchiver::KeyedUnarchiver(ParsedArchive parsed, ArchiveReading reading)
+    : KeyedUnarchiver(std::move(parsed)) {
+    s_->classes = std::move(reading.classes);
+    s_->keepIntactDepth = reading.keepIntactDepth;
+}
+
+KeyedUnarchiver::KeyedUnarchiver(const Data& bytes) : KeyedUnarchiver(ParsedArchive::of(bytes)) {}
+
+KeyedUnarchiver::KeyedUnarchiver(ParsedArchive archive) : s_(std::make_unique<State>(*this)) {
+    auto& parsed = archive.document;
     const Dictionary* root = parsed ? parsed->asDictionary() : nullptr;
     const Value* objects = root ? root->find("$objects") : nullptr;
     const Value* top = root ? root->find("$top") : nullptr;
@@ -421,7 +436,7 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& bytes) : s_(std::make_unique<State>
     s_->objects = s_->archive["$objects"].asArray();
     s_->frames.push_back(s_->archive["$top"].asDictionary());
     s_->frameSizes.push_back(0);
-    s_->limit = maxExpandedValues(bytes.size());
+    s_->limit = maxExpandedValues(archive.size);
 }
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
@@ -509,6 +524,12 @@ std::optional<Value> unarchiveWith(KeyedUnarchiver& unarchiver, std::string_view
 std::optional<Value> KeyedUnarchiver::unarchive(const Data& bytes, const ArchiveReading& reading, std::string_view key,
                                                 std::size_t* skipped) {
     KeyedUnarchiver unarchiver(bytes, reading);
+    return unarchiveWith(unarchiver, key, skipped);
+}
+
+std::optional<Value> KeyedUnarchiver::unarchive(ParsedArchive parsed, const ArchiveReading& reading, std::string_view key,
+                                                std::size_t* skipped) {
+    KeyedUnarchiver unarchiver(std::move(parsed), reading);
     return unarchiveWith(unarchiver, key, skipped);
 }
 

@@ -13,6 +13,7 @@
 // (ArchiveReading).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -87,10 +88,19 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// An archive's bytes parsed as a read parses them, so that a reader that looks at the document
+// first can hand it to KeyedUnarchiver without the bytes being parsed again.
+struct ParsedArchive {
+    static ParsedArchive of(const Data& bytes);
+    std::optional<Value> document;   // none when the bytes are no readable property list
+    std::size_t size = 0;            // of the bytes, which bounds what the archive may expand to
+};
+
 class KeyedUnarchiver {
 public:
     // A read that names its classes and what it keeps.
     KeyedUnarchiver(const Data& bytes, ArchiveReading reading);
+    KeyedUnarchiver(ParsedArchive parsed, ArchiveReading reading);
     // A read that accepts any archivable class, for readers that do not name theirs yet.
     explicit KeyedUnarchiver(const Data& bytes);
     ~KeyedUnarchiver();
@@ -134,11 +144,14 @@ public:
                                           std::string_view key = "root", std::size_t* skipped = nullptr);
     static std::optional<Value> unarchiveFile(const std::string& path, const ArchiveReading& reading,
                                               std::string_view key = "root", std::size_t* skipped = nullptr);
+    static std::optional<Value> unarchive(ParsedArchive parsed, const ArchiveReading& reading,
+                                          std::string_view key = "root", std::size_t* skipped = nullptr);
     // As above, accepting any archivable class (for readers that do not name theirs yet).
     static std::optional<Value> unarchive(const Data& bytes, std::string_view key = "root");
     static std::optional<Value> unarchiveFile(const std::string& path, std::string_view key = "root");
 
 private:
+    explicit KeyedUnarchiver(ParsedArchive archive);
     std::shared_ptr<Object> decodeObjectAccepting(std::string_view key, std::string_view acceptedClass);
 
     struct State;

@@ -1,11 +1,16 @@
 #include "plist.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <plist/plist.h>
@@ -329,6 +334,300 @@ private:
     bool tooLarge_ = false;
 };
 
+// Binary property lists, written here in one pass rather than by libplist, whose writer finds every
+// object's number through a hash table of a fixed size and so takes time quadratic in the objects.
+// The bytes are the ones libplist writes: objects numbered depth first (a dictionary's keys and
+// values in turn), equal scalars and equal texts written once (dictionary keys apart from texts),
+// arrays, dictionaries and data once per use, integers and references in the fewest of 1, 2, 4 or 8
+// bytes, reals as floats where that keeps them exact.
+class BinaryWriter {
+public:
+    // Empty when the value has no property-list form.
+    Data write(const Value& root) {
+        if (!collect(root)) return {};
+        const std::uint64_t count = objects_.size();
+        refSize_ = neededBytes(count);
+        Data out(kBinaryMagic, kBinaryMagic + 8);
+        out.reserve(16 * count);
+        std::vector<std::uint64_t> offsets;
+        offsets.reserve(count);
+        for (const Object& object : objects_) {
+            offsets.push_back(out.size());
+            writeObject(out, object);
+        }
+        const std::uint64_t table = out.size();
+        const unsigned offsetSize = neededBytes(table);
+        out.reserve(out.size() + count * offsetSize + 32);
+        for (const std::uint64_t offset : offsets) appendBigEndian(out, offset, offsetSize);
+        out.insert(out.end(), 6, 0);
+        out.push_back(static_cast<std::uint8_t>(offsetSize));
+        out.push_back(static_cast<std::uint8_t>(refSize_));
+        appendBigEndian(out, count, 8);
+        appendBigEndian(out, 0, 8);   // the root is the first object
+        appendBigEndian(out, table, 8);
+        return out;
+    }
+
+private:
+    static constexpr const std::uint8_t kBinaryMagic[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+
+    // Kinds of scalars written once per value, then texts, keys and the rest.
+    enum class Kind : std::uint8_t { Bool, Integer, Real, Date, Uid, Text, Key, Data, Array, Dictionary };
+    static constexpr std::size_t kScalarKinds = 5;
+
+    // Kept small: a document may hold millions of objects.
+    struct Object {
+        Kind kind;
+        // Scalars: their value or the bits of their double; texts, keys and data: the address of
+        // their bytes; containers: where their count stands in refs_, their references after it.
+        std::uint64_t bits = 0;
+    };
+    template <class T>
+    static std::uint64_t addressOf(const T* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+    template <class T>
+    static const T& at(std::uint64_t address) { return *reinterpret_cast<const T*>(static_cast<std::uintptr_t>(address)); }
+
+    // Bytes a count or offset needs: libplist's widths (3 for counts below 2^24).
+    static unsigned neededBytes(std::uint64_t value) {
+        if (value < (1ull << 8)) return 1;
+        if (value < (1ull << 16)) return 2;
+        if (value < (1ull << 24)) return 3;
+        if (value < (1ull << 32)) return 4;
+        return 8;
+    }
+    // An integer object's width: 1, 2, 4 or 8.
+    static unsigned integerBytes(std::uint64_t value) {
+        const unsigned bytes = neededBytes(value);
+        return bytes == 3 ? 4 : bytes;
+    }
+    static unsigned log2(unsigned bytes) { return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3; }
+
+    static void appendBigEndian(Data& out, std::uint64_t value, unsigned bytes) {
+        for (unsigned i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+
+    static std::uint64_t bitsOf(double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    static double doubleOf(std::uint64_t bits) {
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    // A scalar's number, the one of an equal scalar written before when there is one.
+    std::uint64_t scalar(Kind kind, std::uint64_t bits) {
+        // References of an archive number its objects from 0: looked up in a table by their value.
+        if (kind == Kind::Uid && bits < kDenseReferences) {
+            if (bits >= referenceNumbers_.size()) {
+                referenceNumbers_.resize(std::min<std::uint64_t>(std::max<std::uint64_t>(bits + 1, 2 * referenceNumbers_.size()),
+                                                                 kDenseReferences));
+            }
+            auto& known = referenceNumbers_[bits];
+            if (known == 0) {
+                objects_.push_back(Object{kind, bits});
+                known = objects_.size();
+            }
+            return known - 1;
+        }
+        const auto [it, added] = scalars_[static_cast<std::size_t>(kind)].try_emplace(bits, objects_.size());
+        if (added) objects_.push_back(Object{kind, bits});
+        return it->second;
+    }
+
+    std::optional<std::uint64_t> text(Kind kind, const std::string& value) {
+        if (value.find('\0') != std::string::npos) return std::nullopt;   // as libplist's texts end at NUL
+        auto& known = kind == Kind::Key ? keys_ : texts_;
+        const auto [it, added] = known.try_emplace(std::string_view(value), objects_.size());
+        if (added) objects_.push_back(Object{kind, addressOf(&value)});
+        return it->second;
+    }
+
+    std::size_t container(Kind kind, std::size_t refs) {
+        objects_.push_back(Object{kind, refs_.size()});
+        refs_.push_back(refs);
+        refs_.resize(refs_.size() + refs);
+        return objects_.size() - 1;
+    }
+
+    // Numbers the value and everything in it; false when something has no property-list form.
+    bool collect(const Value& value) { return number(value).has_value(); }
+
+    // The value's number; nullopt when it, or something in it, has no property-list form.
+    std::optional<std::uint64_t> number(const Value& value) {
+        switch (value.type()) {
+        case Value::Type::Bool: return scalar(Kind::Bool, value.toBool() ? 1 : 0);
+        case Value::Type::Integer: return scalar(Kind::Integer, static_cast<std::uint64_t>(value.toInt()));
+        case Value::Type::Real: return scalar(Kind::Real, bitsOf(value.toDouble()));
+        case Value::Type::Date: {
+            // As libplist keeps a date: 32-bit seconds since 2001 and microseconds.
+            const double since2001 = value.date().secondsSince1970 - kSecondsFrom1970To2001;
+            if (!std::isfinite(since2001) || std::fabs(since2001) >= std::numeric_limits<std::int32_t>::max()) {
+                return std::nullopt;
+            }
+            const double whole = std::trunc(since2001);
+            const auto micros = static_cast<std::int32_t>(std::lround((since2001 - whole) * 1e6));
+            return scalar(Kind::Date, bitsOf(static_cast<double>(static_cast<std::int32_t>(whole)) + micros / 1e6));
+        }
+        case Value::Type::Text: return text(Kind::Text, value.text());
+        case Value::Type::Data:
+            objects_.push_back(Object{Kind::Data, addressOf(&value.data())});
+            return objects_.size() - 1;
+        case Value::Type::Array: {
+            const Array& elements = value.array();
+            const std::size_t self = container(Kind::Array, elements.size());
+            const std::size_t first = objects_[self].bits + 1;
+            for (std::size_t i = 0; i < elements.size(); ++i) {
+                const auto element = number(elements[i]);
+                if (!element) return std::nullopt;
+                refs_[first + i] = *element;
+            }
+            return self;
+        }
+        case Value::Type::Dictionary: {
+            if (const auto index = uidOf(value)) return scalar(Kind::Uid, *index);
+            const Dictionary& entries = value.dictionary();
+            const std::size_t self = container(Kind::Dictionary, 2 * entries.size());
+            const std::size_t first = objects_[self].bits + 1;
+            std::size_t i = 0;
+            for (const auto& [key, element] : entries) {
+                const auto keyNumber = text(Kind::Key, key);
+                if (!keyNumber) return std::nullopt;
+                refs_[first + i] = *keyNumber;
+                const auto elementNumber = number(element);
+                if (!elementNumber) return std::nullopt;
+                refs_[first + entries.size() + i] = *elementNumber;
+                ++i;
+            }
+            return self;
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    // A marker with its count: in the low nibble, or as an integer object after it.
+    static void appendMarker(Data& out, std::uint8_t type, std::uint64_t count) {
+        if (count < 15) {
+            out.push_back(static_cast<std::uint8_t>(type | count));
+            return;
+        }
+        out.push_back(static_cast<std::uint8_t>(type | 0x0F));
+        appendInteger(out, count);
+    }
+
+    static void appendInteger(Data& out, std::uint64_t value) {
+        const unsigned bytes = integerBytes(value);
+        out.push_back(static_cast<std::uint8_t>(0x10 | log2(bytes)));
+        appendBigEndian(out, value, bytes);
+    }
+
+    static bool isAscii(const std::string& text) {
+        for (const unsigned char c : text) {
+            if (c >= 0x80) return false;
+        }
+        return true;
+    }
+
+    // UTF-16 code units of UTF-8 text; a byte that starts no sequence reads as U+FFFD.
+    static std::vector<std::uint16_t> utf16(const std::string& text) {
+        std::vector<std::uint16_t> units;
+        units.reserve(text.size());
+        const std::size_t size = text.size();
+        for (std::size_t i = 0; i < size;) {
+            const auto at = [&](std::size_t k) -> std::uint32_t {
+                return i + k < size ? static_cast<unsigned char>(text[i + k]) : 0;
+            };
+            const std::uint32_t c0 = at(0), c1 = at(1), c2 = at(2), c3 = at(3);
+            if (c0 >= 0xF0 && i + 3 < size && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80) {
+                const std::uint32_t w = ((((c0 & 7) << 18) + ((c1 & 0x3F) << 12) + ((c2 & 0x3F) << 6) + (c3 & 0x3F)) & 0x1FFFFF) - 0x10000;
+                units.push_back(static_cast<std::uint16_t>(0xD800 + (w >> 10)));
+                units.push_back(static_cast<std::uint16_t>(0xDC00 + (w & 0x3FF)));
+                i += 4;
+            } else if (c0 >= 0xE0 && i + 2 < size && c1 >= 0x80 && c2 >= 0x80) {
+                units.push_back(static_cast<std::uint16_t>(((c0 & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F)));
+                i += 3;
+            } else if (c0 >= 0xC0 && i + 1 < size && c1 >= 0x80) {
+                units.push_back(static_cast<std::uint16_t>(((c0 & 0x1F) << 6) | (c1 & 0x3F)));
+                i += 2;
+            } else {
+                units.push_back(c0 < 0x80 ? static_cast<std::uint16_t>(c0) : std::uint16_t{0xFFFD});
+                i += 1;
+            }
+        }
+        return units;
+    }
+
+    void appendRefs(Data& out, std::size_t first, std::size_t count) const {
+        for (std::size_t i = first; i < first + count; ++i) appendBigEndian(out, refs_[i], refSize_);
+    }
+
+    void writeObject(Data& out, const Object& object) const {
+        switch (object.kind) {
+        case Kind::Bool: out.push_back(object.bits ? 0x09 : 0x08); break;
+        case Kind::Integer: appendInteger(out, object.bits); break;
+        case Kind::Real: {
+            const double value = doubleOf(object.bits);
+            const auto narrow = static_cast<float>(value);
+            if (static_cast<double>(narrow) == value) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &narrow, sizeof bits);
+                out.push_back(0x22);
+                appendBigEndian(out, bits, 4);
+            } else {
+                out.push_back(0x23);
+                appendBigEndian(out, object.bits, 8);
+            }
+            break;
+        }
+        case Kind::Date:
+            out.push_back(0x33);
+            appendBigEndian(out, object.bits, 8);
+            break;
+        case Kind::Uid: {
+            const unsigned bytes = integerBytes(object.bits);
+            out.push_back(static_cast<std::uint8_t>(0x80 | (bytes - 1)));
+            appendBigEndian(out, object.bits, bytes);
+            break;
+        }
+        case Kind::Text:
+        case Kind::Key: {
+            const auto& text = at<std::string>(object.bits);
+            if (isAscii(text)) {
+                appendMarker(out, 0x50, text.size());
+                out.insert(out.end(), text.begin(), text.end());
+            } else {
+                const auto units = utf16(text);
+                appendMarker(out, 0x60, units.size());
+                for (const std::uint16_t unit : units) appendBigEndian(out, unit, 2);
+            }
+            break;
+        }
+        case Kind::Data:
+            appendMarker(out, 0x40, at<Data>(object.bits).size());
+            out.insert(out.end(), at<Data>(object.bits).begin(), at<Data>(object.bits).end());
+            break;
+        case Kind::Array:
+            appendMarker(out, 0xA0, refs_[object.bits]);
+            appendRefs(out, object.bits + 1, refs_[object.bits]);
+            break;
+        case Kind::Dictionary:
+            appendMarker(out, 0xD0, refs_[object.bits] / 2);
+            appendRefs(out, object.bits + 1, refs_[object.bits]);
+            break;
+        }
+    }
+
+    std::vector<Object> objects_;
+    std::vector<std::uint64_t> refs_;   // each container's count, then its references
+    std::array<std::unordered_map<std::uint64_t, std::uint64_t>, kScalarKinds> scalars_;
+    static constexpr std::uint64_t kDenseReferences = 1u << 22;
+    std::vector<std::uint64_t> referenceNumbers_;   // number + 1 of each reference below kDenseReferences
+    std::unordered_map<std::string_view, std::uint64_t> texts_, keys_;
+    unsigned refSize_ = 1;
+};
+
 bool isBinary(const Data& bytes) { return bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist", 6) == 0; }
 
 std::optional<Value> toValue(plist_t node, int depth) {
@@ -490,22 +789,15 @@ std::optional<Value> readFile(const std::string& path, ReadReport* report) {
 }
 
 Data serialize(const Value& value, Format format) {
+    if (format == Format::Binary) return BinaryWriter().write(value);
     Node root = toNode(value);
     if (!root) return {};
     char* out = nullptr;
     std::uint32_t length = 0;
-    if (format == Format::Binary) {
-        plist_to_bin(root.get(), &out, &length);
-    } else {
-        plist_to_xml(root.get(), &out, &length);
-    }
+    plist_to_xml(root.get(), &out, &length);
     if (!out) return {};
     Data bytes(reinterpret_cast<const std::uint8_t*>(out), reinterpret_cast<const std::uint8_t*>(out) + length);
-    if (format == Format::Binary) {
-        plist_to_bin_free(out);
-    } else {
-        plist_to_xml_free(out);
-    }
+    plist_to_xml_free(out);
     return bytes;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
@@ -74,28 +76,41 @@ bool makeEmptyFile(const std::string& path) {
 
 }  // namespace
 
-// A file held open for appending; each append is one write at its end.
+// A file held open for appending, its appends gathered into writes of up to 64 KiB at its end;
+// flush() and closing write what is gathered.
 class ContactManager::AppendFile {
 public:
-    explicit AppendFile(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) {}
+    explicit AppendFile(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) {
+        pending_.reserve(kGathered);
+    }
     ~AppendFile() {
+        flush();
         if (fd_ >= 0) ::close(fd_);
     }
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
-    bool append(const char* bytes, std::size_t size) {
+    void append(std::string_view bytes) {
+        pending_.append(bytes);
+        if (pending_.size() >= kGathered) flush();
+    }
+    bool flush() {
+        const char* bytes = pending_.data();
+        std::size_t size = pending_.size();
         while (fd_ >= 0 && size > 0) {
             const ssize_t done = ::write(fd_, bytes, size);
             if (done < 0 && errno == EINTR) continue;
-            if (done <= 0) return false;
+            if (done <= 0) break;
             bytes += done;
             size -= static_cast<std::size_t>(done);
         }
-        return fd_ >= 0;
+        pending_.clear();
+        return fd_ >= 0 && size == 0;
     }
 
 private:
+    static constexpr std::size_t kGathered = 64 * 1024;
     int fd_;
+    std::string pending_;
 };
 
 namespace {
@@ -192,13 +207,11 @@ void ContactManager::contactsCount(std::uint64_t count, std::optional<platform::
 }
 
 void ContactManager::backUpedContacts(std::int64_t number, const std::optional<std::string>& vCard) {
-    // The pass opens its file at its first card and keeps it until its end: each card is still in
-    // the file as soon as it is converted, one write each.
+    // The pass opens its file at its first card and keeps it until its end, gathering the cards
+    // into large writes: every card a progress update counts is in the file when it is posted.
     if (number == 1 || !backupFile_) backupFile_ = std::make_unique<AppendFile>(backupFilePath());
-    if (vCard) {   // a person that did not convert is left out; the count sent stays the people read
-        const std::string encoded = CmnFunc::URLEncode(*vCard);
-        backupFile_->append(encoded.data(), encoded.size());
-    }
+    // A person that did not convert is left out; the count sent stays the people read.
+    if (vCard) backupFile_->append(CmnFunc::URLEncode(*vCard));
     // The screen shows whole percents: a card that leaves them where they are posts nothing, the
     // pass's last card always does.
     const std::int64_t total = contactNumber_.load();
@@ -206,6 +219,7 @@ void ContactManager::backUpedContacts(std::int64_t number, const std::optional<s
     if (number == 1) shownPercent_ = -1;
     if (shown == shownPercent_ && number < total) return;
     shownPercent_ = shown;
+    backupFile_->flush();
     auto self = shared_from_this();
     platform::DispatchQueue::main()->async([self, number] { self->upDatedNumber(number); });
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <string_view>
 
 #include "platform/foundation/date.h"
@@ -24,16 +23,10 @@ constexpr AddressBookProperty kKindProperties[6] = {
 };
 enum Kind { kURL = 0, kEmail = 1, kPhone = 2, kRelated = 3, kAddress = 4, kMessaging = 5 };
 
-// The address-book property names the table uses, filled on the first converter.
-std::map<std::string, AddressBookProperty>& propertyIds() {
-    static std::map<std::string, AddressBookProperty> ids;
-    return ids;
-}
-
-void fillPropertyIds() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        propertyIds() = {
+// The address-book property of each row of the table, resolved once.
+const std::vector<AddressBookProperty>& rowProperties() {
+    static const std::vector<AddressBookProperty> properties = [] {
+        const std::map<std::string, AddressBookProperty> ids = {
             {"kABPersonFirstNameProperty", AddressBookProperty::FirstName},
             {"kABPersonLastNameProperty", AddressBookProperty::LastName},
             {"kABPersonMiddleNameProperty", AddressBookProperty::MiddleName},
@@ -54,7 +47,18 @@ void fillPropertyIds() {
             {"kABPersonLastNamePhoneticProperty", AddressBookProperty::LastNamePhonetic},
             {"kABPersonRelatedNamesProperty", AddressBookProperty::RelatedNames},
         };
-    });
+        std::vector<AddressBookProperty> resolved;
+        for (const auto& row : PersonVCardConverter::table()) {
+            resolved.push_back(row.abName ? ids.at(row.abName) : AddressBookProperty{});
+        }
+        return resolved;
+    }();
+    return properties;
+}
+
+// The property of a row with an address-book name.
+AddressBookProperty propertyOf(const PersonVCardConverter::Row& row) {
+    return rowProperties()[static_cast<std::size_t>(&row - PersonVCardConverter::table().data())];
 }
 
 bool validUtf8(std::string_view text) {
@@ -178,9 +182,10 @@ const std::vector<C::Row>& PersonVCardConverter::table() {
 }
 
 PersonVCardConverter::PersonVCardConverter(std::string& text, platform::AddressBookPerson& person)
-    : text_(text), person_(person) {
-    fillPropertyIds();
-}
+    : text_(text), source_(person), target_(&person) {}
+
+PersonVCardConverter::PersonVCardConverter(std::string& text, const platform::AddressBookPerson& person)
+    : text_(text), source_(person), target_(nullptr) {}
 
 bool PersonVCardConverter::fail(const char* what) {
     failure_ = std::string("Error allocating ") + what;
@@ -206,7 +211,7 @@ bool PersonVCardConverter::toVCard(int version) {
     card_.version = versionText;
     for (const Row& row : table()) {
         if (!row.abName) continue;
-        const auto value = person_.copyValue(propertyIds().at(row.abName));
+        const auto value = source_.copyValue(propertyOf(row));
         if (!value) continue;
         const Exporter exporter = row.exporter ? row.exporter : &C::exportDefault;
         if (!(this->*exporter)(row, *value)) return false;
@@ -217,8 +222,8 @@ bool PersonVCardConverter::toVCard(int version) {
     card_.insertProperty(3, {"FN", components_[3] + " " + components_[0] + " " + components_[2] + " " + components_[1] + " " +
                                     components_[4]});
     if (!components_[5].empty() || !components_[6].empty()) card_.addProperty({"ORG", components_[5] + kSeparator + components_[6]});
-    platform::Data image = person_.copyImageData(1);
-    if (image.empty()) image = person_.copyImageData(0);
+    platform::Data image = source_.copyImageData(1);
+    if (image.empty()) image = source_.copyImageData(0);
     if (!image.empty()) {
         vcard::VProperty photo("PHOTO", vcard::base64Encode(image));
         photo.addParameter("ENCODING", version == 1 ? "B" : "BASE64");
@@ -226,7 +231,7 @@ bool PersonVCardConverter::toVCard(int version) {
     }
     card_.addProperty({"END", "VCARD"});
     card_.fromNativeEncoding();
-    text_ += card_.toString();
+    card_.appendTo(text_);
     return true;
 }
 
@@ -304,14 +309,15 @@ bool PersonVCardConverter::exportMessaging(const Row&, const AddressBookValue& v
 // --- Import.
 
 bool PersonVCardConverter::fromVCard() {
+    if (!target_) return fail("person");
     auto parsed = vcard::parse(text_);
     if (!parsed) return fail("VOCL string");
     card_ = std::move(*parsed);
     card_.toNativeEncoding();
     for (const Row& row : table())
-        if (row.abName && !person_.removeValue(propertyIds().at(row.abName))) return fail("value");
+        if (row.abName && !target_->removeValue(propertyOf(row))) return fail("value");
     for (AddressBookProperty kind : kKindProperties)
-        if (!person_.removeValue(kind)) return fail("multivalue");
+        if (!target_->removeValue(kind)) return fail("multivalue");
     for (const vcard::VProperty& property : card_.properties) {
         const Row* match = nullptr;
         for (const Row& row : table())
@@ -326,18 +332,18 @@ bool PersonVCardConverter::fromVCard() {
         if (!(this->*importer)(*match, property)) return false;
     }
     for (std::size_t kind = 0; kind < slots_.size(); ++kind)
-        if (slots_[kind] && !person_.setValue(kKindProperties[kind], *slots_[kind])) return fail("multivalue");
+        if (slots_[kind] && !target_->setValue(kKindProperties[kind], *slots_[kind])) return fail("multivalue");
     const vcard::VProperty* photo = card_.firstProperty("PHOTO");
     if (!photo) return true;
     auto bytes = vcard::base64Decode(photo->value);
     if (!bytes) return fail("photo");
-    person_.removeImageData();
-    if (!person_.setImageData(std::move(*bytes))) return fail("photo");
+    target_->removeImageData();
+    if (!target_->setImageData(std::move(*bytes))) return fail("photo");
     return true;
 }
 
 bool PersonVCardConverter::importDefault(const Row& row, const vcard::VProperty& property) {
-    if (!person_.setValue(propertyIds().at(row.abName), property.value)) return fail("value");
+    if (!target_->setValue(propertyOf(row), property.value)) return fail("value");
     return true;
 }
 
@@ -347,14 +353,14 @@ bool PersonVCardConverter::importName(const Row&, const vcard::VProperty& proper
                                                     AddressBookProperty::Suffix};
     const auto parts = splitComponents(property.value);
     for (std::size_t i = 0; i < parts.size() && i < std::size(order); ++i)
-        if (!parts[i].empty() && !person_.setValue(order[i], parts[i])) return fail("value");
+        if (!parts[i].empty() && !target_->setValue(order[i], parts[i])) return fail("value");
     return true;
 }
 
 bool PersonVCardConverter::importOrganization(const Row&, const vcard::VProperty& property) {
     const auto parts = splitComponents(property.value);
-    if (!parts[0].empty() && !person_.setValue(AddressBookProperty::Organization, parts[0])) return fail("value");
-    if (parts.size() > 1 && !parts[1].empty() && !person_.setValue(AddressBookProperty::Department, parts[1])) return fail("value");
+    if (!parts[0].empty() && !target_->setValue(AddressBookProperty::Organization, parts[0])) return fail("value");
+    if (parts.size() > 1 && !parts[1].empty() && !target_->setValue(AddressBookProperty::Department, parts[1])) return fail("value");
     return true;
 }
 
@@ -366,7 +372,7 @@ bool PersonVCardConverter::importDate(const Row&, const vcard::VProperty& proper
     components.month = month;
     components.day = day;
     const auto date = platform::Calendar().date(components);
-    if (date) person_.setValue(AddressBookProperty::Birthday, *date);
+    if (date) target_->setValue(AddressBookProperty::Birthday, *date);
     return true;
 }
 
@@ -406,8 +412,7 @@ bool PersonVCardConverter::importRelated(const Row& row, const vcard::VProperty&
 
 std::optional<std::string> vCardABPerson::ABPerson2vCardPerson(const platform::AddressBookPerson& person) {
     std::string text;
-    platform::AddressBookPerson copy = person;
-    PersonVCardConverter converter(text, copy);
+    PersonVCardConverter converter(text, person);
     if (!converter.toVCard(1)) return std::nullopt;
     return text;
 }

@@ -18,6 +18,8 @@ public:
 
     // Reads or fills `person`; export appends to `text`, import reads it.
     PersonVCardConverter(std::string& text, platform::AddressBookPerson& person);
+    // Export only: reads `person`, appends to `text`; fromVCard() fails.
+    PersonVCardConverter(std::string& text, const platform::AddressBookPerson& person);
 
     // Flag 1 writes vCard 3.0, 0 vCard 2.1; false (nothing appended) when a value cannot be converted.
     bool toVCard(int version);
@@ -64,7 +66,8 @@ private:
 
     std::array<std::string, 7> components_{};
     std::string& text_;
-    platform::AddressBookPerson& person_;
+    const platform::AddressBookPerson& source_;
+    platform::AddressBookPerson* target_;   // null for an export-only converter
     vcard::VObject card_;
     std::array<std::optional<platform::AddressBookMultiValue>, 6> slots_{};
     std::string failure_;

@@ -67,13 +67,15 @@ ParsedList& parsedList() {
 // the same result for every file.
 class DirectListReader {
 public:
-    explicit DirectListReader(const platform::Data& bytes) : limit_(platform::maxExpandedValues(bytes.size())) {
-        archive_ = platform::plist::parseKeepingIntact(bytes, {1, platform::plist::IntactLevels::kAll});
-    }
+    explicit DirectListReader(const platform::Data& bytes)
+        : parsed_(platform::ParsedArchive::of(bytes)), limit_(platform::maxExpandedValues(bytes.size())) {}
+
+    // The parsed document, for the unarchiver when read() gave nothing.
+    platform::ParsedArchive takeParsed() { return std::move(parsed_); }
 
     std::optional<ListFile> read() {
         using platform::Value;
-        const platform::Dictionary* root = archive_ ? archive_->asDictionary() : nullptr;
+        const platform::Dictionary* root = parsed_.document ? parsed_.document->asDictionary() : nullptr;
         if (!root || root->at("$archiver") != Value("NSKeyedArchiver") ||
             root->at("$version") != Value(std::int64_t{100000}))
             return std::nullopt;
@@ -270,7 +272,7 @@ private:
     }
 
     static constexpr double kSecondsFrom1970To2001 = 978307200.0;
-    std::optional<platform::Value> archive_;
+    platform::ParsedArchive parsed_;
     const platform::Array* objects_ = nullptr;
     std::uint64_t limit_;
     std::uint64_t expanded_ = 0;
@@ -281,13 +283,14 @@ private:
 std::optional<ListFile> parseListFile(const std::string& path) {
     const auto bytes = platform::fs::readFile(path);
     if (!bytes) return std::nullopt;
-    if (auto direct = DirectListReader(*bytes).read()) {
-        for (auto& record : direct->fileList) record->lastOpTime();
-        return direct;
+    DirectListReader direct(*bytes);
+    if (auto file = direct.read()) {
+        for (auto& record : file->fileList) record->lastOpTime();
+        return file;
     }
-    // File records only, each kept or left out on its own.
+    // File records only, each kept or left out on its own, from the document already parsed.
     static const platform::ArchiveReading reading{{"CARespFile"}, 2};
-    const auto root = platform::KeyedUnarchiver::unarchive(*bytes, reading);
+    const auto root = platform::KeyedUnarchiver::unarchive(direct.takeParsed(), reading);
     const auto* dictionary = root ? root->asDictionary() : nullptr;
     if (!dictionary) return std::nullopt;
     const auto* records = dictionary->at("fileList").asArray();

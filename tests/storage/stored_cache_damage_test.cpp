@@ -3,6 +3,7 @@
 // whose arrays share their sub-arrays is refused at once without costing the other entries, and a
 // cache file naming a class the store does not expect is read without making one.
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <functional>
@@ -179,6 +180,52 @@ TEST_F(StoredCacheDamageTest, TheStoreReadsEveryListFileAsTheUnarchiverDoes) {
         ASSERT_TRUE(expected);
         EXPECT_EQ(asTheStoreReadsIt(listPath()), expected);
     }
+}
+
+// The document libplist reads from the bytes, written by libplist's own writer (the store's writer
+// before it wrote binary property lists itself).
+platform::Data writtenByLibplist(const platform::Data& bytes) {
+    plist_t document = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &document);
+    if (!document) return {};
+    char* out = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(document, &out, &length);
+    plist_free(document);
+    platform::Data written(out, out + length);
+    plist_to_bin_free(out);
+    return written;
+}
+
+// A list file is the bytes libplist writes for the document it holds, so a file written before the
+// store wrote its own binary property lists is the file it writes now, and it is read into the
+// same records.
+TEST_F(StoredCacheDamageTest, AListFileIsTheBytesLibplistWritesAndOneItWroteIsReadAlike) {
+    CAFileList records = sampleRecords();
+    for (int i = 0; i < 300; ++i) {   // more than 256 objects: wider references
+        auto file = filelisttest::record(40'000'000'000 + i, "照片 " + std::to_string(i) + (i % 2 ? " 😀.jpg" : ".txt"));
+        file->fileSize = i * 1'000'003;
+        file->createDate = platform::Date{1.7e9 + 0.25 * i};
+        file->setLastOpTime(platform::Date{1.7e9 - 60.5 * i});
+        if (i % 7 == 0) file->creator = records[3]->creator;
+        records.push_back(std::move(file));
+    }
+    ASSERT_TRUE(fscache::writeListFile(listPath(), records, 3));
+    const platform::Data ours = *fs::readFile(listPath());
+    const platform::Data before = writtenByLibplist(ours);
+    EXPECT_EQ(ours, before);
+
+    ASSERT_TRUE(fs::writeAtomically(listPath(), before));
+    const auto expected = platform::KeyedArchiver::archivedData(
+        Value(Dictionary{{"fileList", platform::Array(records.begin(), records.end())}, {"mediaType", 3}}));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(asTheStoreReadsIt(listPath()), expected);
+    const auto file = fscache::readListFile(listPath());
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->fileList.size(), records.size());
+    EXPECT_EQ(file->fileList.back()->fileName, "照片 299 😀.jpg");
+    ASSERT_TRUE(file->fileList[3]->creator);
+    EXPECT_EQ(file->fileList[13]->creator, file->fileList[3]->creator);   // shared, as written
 }
 
 TEST_F(StoredCacheDamageTest, SeededDamageOfTheListFileKeepsEveryUntouchedRecord) {

@@ -295,22 +295,28 @@ void VObject::fromNativeEncoding() {
 
 std::string VObject::toString() const {
     std::string text;
+    appendTo(text);
+    return text;
+}
+
+void VObject::appendTo(std::string& text) const {
     for (const VProperty& property : properties) {
-        if (!property.group.empty()) text += property.group + ".";
+        if (!property.group.empty()) text.append(property.group).append(1, '.');
         text += property.name;
         for (const VParameter& parameter : property.parameters) {
-            text += ";" + parameter.name;
-            if (parameter.value) text += "=" + *parameter.value;
+            text.append(1, ';').append(parameter.name);
+            if (parameter.value) text.append(1, '=').append(*parameter.value);
         }
-        text += ":";
+        text += ':';
         if (isBase64(property)) {
-            for (std::size_t at = 0; at < property.value.size(); at += 76) text += "\r\n " + property.value.substr(at, 76);
+            for (std::size_t at = 0; at < property.value.size(); at += 76) {
+                text.append("\r\n ").append(property.value, at, 76);
+            }
             text += "\r\n\r\n";
         } else {
-            text += property.value + "\r\n";
+            text.append(property.value).append("\r\n");
         }
     }
-    return text;
 }
 
 std::optional<VObject> parse(std::string_view text) {

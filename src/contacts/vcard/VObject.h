@@ -59,6 +59,8 @@ public:
     void fromNativeEncoding();
     // One CRLF-ended line per property; BASE64 values in 76-character pieces.
     std::string toString() const;
+    // The same text appended to `text`.
+    void appendTo(std::string& text) const;
 };
 
 // The first card of the text; none without a BEGIN line. A card cut before its END keeps what it read.

@@ -1,11 +1,14 @@
 #include "platform/foundation/plist.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/file_manager.h"
@@ -63,6 +66,95 @@ TEST(PlistTest, RoundTripsEveryTypeInBothFormats) {
         EXPECT_EQ(back->dictionary().keys(), original.dictionary().keys());
         EXPECT_TRUE((*back)["oneReal"].isReal());
         EXPECT_TRUE((*back)["one"].isInteger());
+    }
+}
+
+// The value as a libplist tree, as the library's own writer takes it.
+plist_t libplistNode(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Bool: return plist_new_bool(value.toBool());
+    case Value::Type::Integer: return plist_new_uint(static_cast<std::uint64_t>(value.toInt()));
+    case Value::Type::Real: return plist_new_real(value.toDouble());
+    case Value::Type::Text: return plist_new_string(value.text().c_str());
+    case Value::Type::Data:
+        return plist_new_data(reinterpret_cast<const char*>(value.data().data()), value.data().size());
+    case Value::Type::Date: {
+        const double since2001 = value.date().secondsSince1970 - 978307200.0;
+        const double whole = std::trunc(since2001);
+        return plist_new_date(static_cast<std::int32_t>(whole),
+                              static_cast<std::int32_t>(std::lround((since2001 - whole) * 1e6)));
+    }
+    case Value::Type::Array: {
+        plist_t array = plist_new_array();
+        for (const auto& element : value.array()) plist_array_append_item(array, libplistNode(element));
+        return array;
+    }
+    case Value::Type::Dictionary: {
+        if (const auto index = plist::uidOf(value)) return plist_new_uid(*index);
+        plist_t dictionary = plist_new_dict();
+        for (const auto& [key, element] : value.dictionary()) {
+            plist_dict_set_item(dictionary, key.c_str(), libplistNode(element));
+        }
+        return dictionary;
+    }
+    default: return nullptr;
+    }
+}
+
+Data libplistBinary(const Value& value) {
+    std::unique_ptr<void, void (*)(plist_t)> root(libplistNode(value), plist_free);
+    char* out = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root.get(), &out, &length);
+    Data bytes(out, out + length);
+    plist_to_bin_free(out);
+    return bytes;
+}
+
+// The binary writer gives the bytes libplist's writer gives, so files written before and after it
+// are alike: equal scalars and texts once (keys apart from texts), containers once per use, every
+// width of integers, references and offsets.
+TEST(PlistTest, BinaryDocumentsAreLibplistsOwnBytes) {
+    const Value sharedArray(Array{1, "x"});
+    Array widths;
+    for (const std::uint64_t v : {0ull, 255ull, 256ull, 65535ull, 65536ull, 16777215ull, 16777216ull, 4294967295ull,
+                                  4294967296ull}) {
+        widths.emplace_back(static_cast<std::int64_t>(v));
+        if (v <= 0xFFFFFFFFu) widths.push_back(plist::uid(v));   // libplist cuts references to 32 bits
+    }
+    widths.emplace_back(-1);
+    Dictionary wide;   // more than 15 entries: the count follows the marker
+    for (int i = 0; i < 20; ++i) wide.set("key" + std::to_string(i), i % 3);
+    Array manyObjects;   // 70,000 objects: three-byte references
+    for (int i = 0; i < 70'000; ++i) manyObjects.emplace_back(i);
+    Array hundreds;
+    for (int i = 0; i < 300; ++i) hundreds.emplace_back("entry " + std::to_string(i));
+    const struct Case {
+        const char* name;
+        Value value;
+    } cases[] = {
+        {"every type", sample(1700000000.25)},
+        {"repeated scalars and texts",
+         Array{1, 1, "a", "a", true, true, false, 2.5, 2.5, Date{1.7e9}, Date{1.7e9}, plist::uid(3), plist::uid(3),
+               Dictionary{{"a", "a"}, {"b", 1}}, Dictionary{{"a", 1}}, allBytes()}},
+        {"texts", Array{"", "fourteen chars", "fifteen chars!!", std::string(300, 'x'), "é€😀", "中文 mixed", "😀😀"}},
+        {"integers and references of every width", widths},
+        {"reals", Array{0.1, 1.5, -0.0, 0.0, 1e300, -1e-300, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN(), 3.0e38, 16777217.0}},
+        {"dates on both sides of 2001", Array{Date{978307200.0 - 1.5}, Date{978307200.000001}, Date{3000000000.125}}},
+        {"a container used twice", Array{sharedArray, sharedArray, Dictionary{{"s", sharedArray}}}},
+        {"a wide dictionary", wide},
+        {"hundreds of objects", hundreds},
+        {"tens of thousands of objects", manyObjects},
+        {"a long text: three-byte offsets", Array{std::string(100'000, 'y'), "after"}},
+        {"empty containers", Array{Array{}, Dictionary{}, Data{}}},
+        {"a bare text", Value("root")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Data ours = plist::serialize(c.value, plist::Format::Binary);
+        ASSERT_FALSE(ours.empty());
+        EXPECT_EQ(ours, libplistBinary(c.value));
     }
 }
 
