@@ -48,7 +48,7 @@ void BM_IndexAndSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_IndexAndSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_IndexAndSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same fields, kept when they are eleven digits beginning with 1 once "-" is dropped; no pinyin
 // and no initials (a floor).
@@ -71,14 +71,12 @@ void BM_PlainWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_IndexAndSearch", "BM_PlainWalk", "phone index and search / plain walk (a floor: no pinyin index, no initials match)", 20);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_IndexAndSearch", "BM_PlainWalk", "phone index and search / plain walk (a floor: no pinyin index, no initials match)", 20}});
+    return status;
 }

@@ -51,15 +51,13 @@ void photoViewerBenchPage(benchmark::State& state, std::size_t count) {
 
 void BM_PhotoViewer10000(benchmark::State& state) { photoViewerBenchPage(state, 10000); }
 void BM_PhotoViewer100(benchmark::State& state) { photoViewerBenchPage(state, 100); }
-BENCHMARK(BM_PhotoViewer10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PhotoViewer100)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PhotoViewer10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoViewer100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_PhotoViewer10000", "BM_PhotoViewer100", "10,000 records / 100 records", 1.5);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_PhotoViewer10000", "BM_PhotoViewer100", "10,000 records / 100 records", 1.5}});
+    return status;
 }

@@ -69,7 +69,7 @@ void progressTick(benchmark::State& state, int count) {
     const platform::Notification note{TMDownloadProgressNotification, nullptr,
                                       {{TMDownloadTaskKey, platform::Value(listed.tasks.front())}}};
     if (!listed.screen->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0)))
-        state.SkipWithError("the ticking row is not on screen");
+        bench::fail("the ticking row is not on screen");
     for (auto _ : state) listed.screen->downloadProgressNotification(note);
 }
 void BM_ProgressTick1000(benchmark::State& state) { progressTick(state, 1000); }
@@ -82,8 +82,6 @@ BENCHMARK(BM_ProgressTick10)->Repetitions(9);
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_ProgressTick1000", "BM_ProgressTick10", "1,000 listed / 10 listed", 2);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_ProgressTick1000", "BM_ProgressTick10", "1,000 listed / 10 listed", 2}});
+    return status;
 }
