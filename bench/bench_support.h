@@ -4,10 +4,12 @@
 // a run that passes a limit, or cannot measure a side, exits 1.
 //
 // Google Benchmark sides: bench::initialize, then bench::runChecked with the ratios. Sides measured
-// by hand (a playback, a forked child): bench::interleaved.
+// by hand (a playback, a process of its own): bench::interleaved, with bench::inChild.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -147,6 +150,31 @@ std::vector<std::vector<Result>> interleaved(int repetitions, const std::vector<
         for (const std::size_t side : order) results[side].push_back(sides[side]());
     }
     return results;
+}
+
+// Runs `measure` in a child process (forked: it starts from this process's state and leaves nothing
+// behind) and returns what it measured; none when the child failed or returned none.
+inline std::optional<double> inChild(const std::function<std::optional<double>()>& measure) {
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(channel[0]);
+        const auto value = measure();
+        std::fflush(stdout);
+        if (value) (void)!::write(channel[1], &*value, sizeof *value);
+        ::_exit(value ? 0 : 1);
+    }
+    ::close(channel[1]);
+    double value = 0;
+    const bool answered = ::read(channel[0], &value, sizeof value) == sizeof value;
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return value;
 }
 
 inline double median(std::vector<double> values) {

@@ -11,9 +11,11 @@
 // limit is passed.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -38,6 +40,13 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The CPU time of the whole process (every thread) so far.
+double processCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 struct Reader {
     const Bytes* bytes;
@@ -143,7 +152,8 @@ PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int
         asked = Clock::now();
         const auto frame = decoder.newest();
         run.mainSeconds += secondsSince(asked);
-        if (frame.image) ++run.frames;
+        // The frame shown at the time asked, and no other, counts.
+        if (frame.image && std::abs(frame.time - i / fps) < 1e-3) ++run.frames;
     }
     run.seconds = secondsSince(start);
     return run;
@@ -297,35 +307,49 @@ int main(int argc, char** argv) {
     clips.push_back({std::to_string(lines) + "p MPEG-4", generatedClip(lines, frames), 24});
     bool within = clips.size() == 3;
     std::printf("shown in a box of %d x %d pixels\n", boxWidth, boxHeight);
-    std::printf("%-14s %8s %12s %12s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio", "main ms/frame");
+    std::printf("%-14s %8s %12s %12s %7s %9s %9s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio",
+                "plain CPU", "play CPU", "ratio", "main ms/frame");
     for (const auto& clip : clips) {
         const int count = plainDecode(clip.bytes);
         if (count < frames) bench::fail(clip.name + ": " + std::to_string(count) + " frames decoded of " + std::to_string(frames));
         struct Pass {
-            double fps = 0, mainMs = 0;
+            double fps = 0, cpuMs = 0, mainMs = 0;   // frames a second, process CPU a frame, main thread a frame
         };
         const auto results = bench::interleaved<Pass>(
             repetitions, {[&] {
                               const auto start = Clock::now();
+                              const double cpu = processCpuSeconds();
                               plainDecode(clip.bytes);
-                              return Pass{count / secondsSince(start), 0};
+                              return Pass{count / secondsSince(start), (processCpuSeconds() - cpu) * 1000 / count, 0};
                           },
                           [&] {
+                              const double cpu = processCpuSeconds();
                               const auto run = playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
-                              return Pass{run.frames / run.seconds, run.mainSeconds * 1000 / std::max(run.frames, 1)};
+                              const double cpuMs = (processCpuSeconds() - cpu) * 1000 / count;
+                              if (run.frames != count)
+                                  bench::fail(clip.name + ": the playback showed " + std::to_string(run.frames) + " of " +
+                                              std::to_string(count) + " frames at their times");
+                              return Pass{run.frames / run.seconds, cpuMs, run.mainSeconds * 1000 / std::max(run.frames, 1)};
                           }});
-        std::vector<double> plain, played, mainShare;
-        for (const Pass& pass : results[0]) plain.push_back(pass.fps);
+        std::vector<double> plain, played, plainCpu, playedCpu, mainShare;
+        for (const Pass& pass : results[0]) {
+            plain.push_back(pass.fps);
+            plainCpu.push_back(pass.cpuMs);
+        }
         for (const Pass& pass : results[1]) {
             played.push_back(pass.fps);
+            playedCpu.push_back(pass.cpuMs);
             mainShare.push_back(pass.mainMs);
         }
         const double ratio = bench::median(plain) / bench::median(played);
+        const double cpuRatio = bench::median(playedCpu) / bench::median(plainCpu);
         const double mainMs = bench::median(mainShare);
-        std::printf("%-14s %8d %12.1f %12.1f %7.2f %14.4f\n", clip.name.c_str(), count, bench::median(plain),
-                    bench::median(played), ratio, mainMs);
-        within = within && ratio <= 1.3 && mainMs < 1.0;
+        std::printf("%-14s %8d %12.1f %12.1f %7.2f %9.3f %9.3f %7.2f %14.4f\n", clip.name.c_str(), count,
+                    bench::median(plain), bench::median(played), ratio, bench::median(plainCpu), bench::median(playedCpu),
+                    cpuRatio, mainMs);
+        within = within && ratio <= 1.3 && cpuRatio <= 1.3 && mainMs < 1.0;
     }
-    std::printf("limits: plain / playback <= 1.3, main thread < 1 ms a frame: %s\n", within ? "met" : "NOT met");
+    std::printf("limits: plain / playback fps <= 1.3, playback / plain CPU a frame (ms, every thread) <= 1.3, main "
+                "thread < 1 ms a frame: %s\n", within ? "met" : "NOT met");
     return within ? 0 : 1;
 }
