@@ -66,9 +66,22 @@ struct VideoDecoder::State {
     const std::shared_ptr<media_decode::PicturePool> pictures = std::make_shared<media_decode::PicturePool>();
     std::thread thread;
 
+    // A frame decoded ahead with the box it was converted for.
+    struct Later {
+        VideoFrame frame;
+        int width = 0, height = 0;
+    };
+
     void run();
     // The session's shown frame converted for the box of now, which `width` and `height` tell.
     VideoFrame picture(media_decode::Session& session, int& width, int& height);
+    // The frames after the session's shown one, decoded while less than kBatchTime has passed since
+    // `began`, fewer than `fits` are made and no new time is asked (`seenWants`); `pass` and
+    // `canRunAhead` follow the session. False when stopped.
+    bool decodeBatch(media_decode::Session& session, std::chrono::steady_clock::time_point began, std::size_t fits,
+                     std::uint64_t seenWants, std::vector<Later>& batch, Session::Pass& pass, bool& canRunAhead);
+    // Under the lock: the batch's frames still converted for the box asked go ahead.
+    void keepAhead(std::vector<Later>& batch, bool& canRunAhead);
     // Under the lock: hands over the queued frame for the target, dropping those before it.
     bool takeAhead();
 };
@@ -84,6 +97,33 @@ VideoFrame VideoDecoder::State::picture(media_decode::Session& session, int& wid
     if (session.haveNext) made.until = session.nextTime;
     made.image = session.shownImage(width, height, pictures.get());
     return made;
+}
+
+bool VideoDecoder::State::decodeBatch(media_decode::Session& session, std::chrono::steady_clock::time_point began,
+                                      std::size_t fits, std::uint64_t seenWants, std::vector<Later>& batch,
+                                      Session::Pass& pass, bool& canRunAhead) {
+    while (canRunAhead && pass == Session::Pass::Found && batch.size() < fits &&
+           std::chrono::steady_clock::now() - began < kBatchTime) {
+        {
+            std::lock_guard lock(mutex);
+            if (wants != seenWants) break;   // asked again: that comes first
+        }
+        pass = session.decodeTo(session.nextTime, stop);
+        if (pass == Session::Pass::Stopped) return false;
+        canRunAhead = session.haveShown && session.haveNext;
+        if (!session.haveShown || !(session.haveNext || session.ended)) break;
+        Later later;
+        later.frame = picture(session, later.width, later.height);
+        batch.push_back(std::move(later));
+    }
+    return true;
+}
+
+void VideoDecoder::State::keepAhead(std::vector<Later>& batch, bool& canRunAhead) {
+    for (auto& later : batch) {
+        if (later.width == boxWidth && later.height == boxHeight) ahead.push_back(std::move(later.frame));
+        else canRunAhead = false;   // converted for a box no longer asked for
+    }
 }
 
 bool VideoDecoder::State::takeAhead() {
@@ -104,6 +144,9 @@ void VideoDecoder::State::run() {
         bool grew = false;
         bool served = false;
         bool settled = false;   // the frame for the target is handed over: only running ahead is left
+        // Served from the frames ahead, which it emptied: the asker has caught up with the decoding,
+        // so the frames after it are decoded first and go over with it.
+        bool batchFirst = false;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] {
@@ -127,7 +170,22 @@ void VideoDecoder::State::run() {
                     continue;
                 }
             }
-            if (settled) caughtUp = true;
+            batchFirst = served && ahead.empty() && canRunAhead && session != nullptr;
+            if (settled && !batchFirst) caughtUp = true;
+        }
+        if (batchFirst) {
+            std::vector<Later> batch;
+            auto pass = Session::Pass::Found;
+            if (!decodeBatch(*session, std::chrono::steady_clock::now(), room, seenWants, batch, pass, canRunAhead))
+                return;
+            {
+                std::lock_guard lock(mutex);
+                keepAhead(batch, canRunAhead);
+                if (!batch.empty()) starved = pass == Session::Pass::Starved;
+                caughtUp = wants == seenWants;
+            }
+            if (frameReady) frameReady();
+            continue;
         }
         if (served && frameReady) frameReady();
         if (settled) {
@@ -186,11 +244,7 @@ void VideoDecoder::State::run() {
         // state is caught up before anyone is told.
         bool changed = false;
         VideoFrame made;
-        // Decoded after it before it is handed over, each with the box it was converted for.
-        struct Later {
-            VideoFrame frame;
-            int width, height;
-        };
+        // Decoded after it before it is handed over.
         std::vector<Later> batch;
         if (session->haveShown) {
             const double until = session->haveNext ? session->nextTime : std::numeric_limits<double>::infinity();
@@ -207,28 +261,12 @@ void VideoDecoder::State::run() {
             }
             canRunAhead = session->haveNext;
             // The frames after it, while they take little time, fit, and nobody asks again.
-            while (changed && canRunAhead && pass == Session::Pass::Found && batch.size() < fits &&
-                   std::chrono::steady_clock::now() - began < kBatchTime) {
-                {
-                    std::lock_guard lock(mutex);
-                    if (wants != seenWants) break;
-                }
-                pass = session->decodeTo(session->nextTime, stop);
-                if (pass == Session::Pass::Stopped) return;
-                canRunAhead = session->haveShown && session->haveNext;
-                if (!session->haveShown || !(session->haveNext || session->ended)) break;
-                Later later{{}, 0, 0};
-                later.frame = picture(*session, later.width, later.height);
-                batch.push_back(std::move(later));
-            }
+            if (changed && !decodeBatch(*session, began, fits, seenWants, batch, pass, canRunAhead)) return;
         }
         {
             std::lock_guard lock(mutex);
             if (changed) newest = std::move(made);
-            for (auto& later : batch) {
-                if (later.width == boxWidth && later.height == boxHeight) ahead.push_back(std::move(later.frame));
-                else canRunAhead = false;   // converted for a box no longer asked for
-            }
+            keepAhead(batch, canRunAhead);
             starved = pass == Session::Pass::Starved;
             // Bytes that arrived during a pass that ran short of them bring another pass first.
             caughtUp = wants == seenWants && !(starved && arrivals != seenArrivals);
