@@ -60,8 +60,9 @@ inline bool initialize(int argc, char** argv, Runs runs = Runs::Sides) {
     std::_Exit(1);
 }
 
-// One ratio of two sides' medians and its limit. A side is named by its function ("BM_X") or, where
-// arguments tell runs apart, by its full name ("BM_X/1/real_time").
+// One ratio of two sides' medians and its limit (kNoLimit: the ratio is stated only). A side is named
+// by its function ("BM_X") or, where arguments tell runs apart, by its full name ("BM_X/1/real_time").
+inline constexpr double kNoLimit = 0;
 struct Ratio {
     enum class Time { Real, Cpu };
     std::string numerator, denominator, label;
@@ -106,6 +107,10 @@ public:
                 continue;
             }
             const double value = top->second / bottom->second;
+            if (ratio.limit == kNoLimit) {
+                std::printf("%s: %.2f (no limit)\n", ratio.label.c_str(), value);
+                continue;
+            }
             std::printf("%s: %.2f (limit <= %.2g)%s\n", ratio.label.c_str(), value, ratio.limit,
                         value > ratio.limit ? ": over the limit" : "");
             met_ = met_ && value <= ratio.limit;

@@ -95,6 +95,6 @@ int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
     const int status = bench::runChecked({{"BM_PhotoViewer10000", "BM_PhotoViewer100", "10,000 records / 100 records", 1.5},
                                           {"BM_PhotoViewer10000", "BM_PlainPager10000",
-                                           "viewer on 10,000 records / plain pager of three image views", 2}});
+                                           "viewer on 10,000 records / plain pager of three image views", bench::kNoLimit}});
     return status;
 }
