@@ -63,8 +63,8 @@ void BM_ListFilesCaptured(benchmark::State& state) {
 
 void BM_ListFilesPlain(benchmark::State& state) { listFiles(state); }
 
-BENCHMARK(BM_ListFilesCaptured)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000)->Repetitions(5);
-BENCHMARK(BM_ListFilesPlain)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000)->Repetitions(5);
+BENCHMARK(BM_ListFilesCaptured)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
+BENCHMARK(BM_ListFilesPlain)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
 
 }  // namespace
 
@@ -93,11 +93,9 @@ int main(int argc, char** argv) {
             platform::RunLoop::main().runUntil(
                 [] { return URLRequestReporter::instance().harvestStatus() == URLRequestReporter::kConnected; }, 10);
             platform::http::unregisterProtocolClass(HttpCaptureProtocol::protocolClass());
-            bench::MedianRatioReporter reporter("BM_ListFilesCaptured", "BM_ListFilesPlain",
+            status = bench::runChecked({{"BM_ListFilesCaptured", "BM_ListFilesPlain",
                                                "listFiles with the capture / without it", 1.3,
-                                               bench::MedianRatioReporter::Time::Real);
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            status = 0;
+                                               bench::MedianRatioReporter::Time::Real}});
         } else {
             std::fprintf(stderr, "the emulator did not start\n");
         }
@@ -105,6 +103,5 @@ int main(int argc, char** argv) {
         emulator.stop();
     }
     std::filesystem::remove_all(folder);
-    benchmark::Shutdown();
     return status;
 }

@@ -214,7 +214,7 @@ BENCHMARK(BM_ImportAndStartBackup)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!bench::initialize(argc, argv)) return 1;
+    if (!bench::initialize(argc, argv, bench::Runs::One)) return 1;
     platform::RunLoop::main();   // this thread is the main thread
     benchHome = (std::filesystem::temp_directory_path() / "cloudvelto-backup-scaling-XXXXXX").string();
     if (!::mkdtemp(benchHome.data())) return 1;

@@ -248,10 +248,8 @@ int main(int argc, char** argv) {
         args.insert(args.begin() + 1, repetitions.data());
     if (!bench::initialize(static_cast<int>(args.size()), args.data())) return 1;
     warmUp();
-    bench::MedianRatioReporter reporter("BM_InsertAssetsWithGroup", "BM_PlainStatements",
-                                        "insertAssets:withGroup: / plain statements", 2);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int status = bench::runChecked({{"BM_InsertAssetsWithGroup", "BM_PlainStatements",
+                                           "insertAssets:withGroup: / plain statements", 2}});
     storeSide().release();
-    return 0;
+    return status;
 }

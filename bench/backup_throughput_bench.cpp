@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
         }
         args.erase(args.begin() + 1);
     }
-    if (!bench::initialize(static_cast<int>(args.size()), args.data())) return 1;
+    if (!bench::initialize(static_cast<int>(args.size()), args.data(), bench::Runs::One)) return 1;
     benchmark::RegisterBenchmark("BM_BackupThroughput", BM_BackupThroughput)
         ->Arg(static_cast<std::int64_t>(photoCount))
         ->Iterations(1)

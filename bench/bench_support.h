@@ -1,63 +1,191 @@
-// What the ratio benchmarks share: the command line with random interleaving by default, and a
-// console report that ends with the ratio of two benchmarks' median times.
+// What every benchmark shares, so that none can fool itself: each side makes an untimed pass before
+// it is timed, the sides' repetitions run interleaved in a random order (a change of the machine's
+// load falls on every side alike), the ratio of two sides' medians is checked against its limit, and
+// a run that passes a limit, or cannot measure a side, exits 1.
+//
+// Google Benchmark sides: bench::initialize, then bench::runChecked with the ratios. Sides measured
+// by hand (a playback, a process of its own): bench::interleaved, with bench::inChild.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace bench {
 
-// Initialises the library; repetitions are interleaved at random unless the command line says
-// otherwise, so that a change of the machine's load touches both sides alike. False on a bad argument.
-inline bool initialize(int argc, char** argv) {
+// Repetitions of each side, unless the command line or the benchmark says otherwise.
+inline constexpr int kRepetitions = 5;
+
+// What a benchmark compares: sides against each other, or one long run against a bound.
+enum class Runs { Sides, One };
+
+// Initialises the library with the shared defaults, each unless the command line gives its own:
+// for sides, repetitions interleaved at random, an untimed pass of each side before its first timed
+// repetition (at least one iteration, more while they take under 0.1 s), five repetitions; for one
+// run, one repetition and no untimed pass. False on a bad argument.
+inline bool initialize(int argc, char** argv, Runs runs = Runs::Sides) {
     std::vector<char*> args(argv, argv + argc);
-    static std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* arg) { return std::strstr(arg, "interleaving"); }))
-        args.insert(args.begin() + 1, interleave.data());
+    static std::string sides[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_min_warmup_time=0.1",
+                                  "--benchmark_repetitions=" + std::to_string(kRepetitions)};
+    static std::string one[] = {"--benchmark_min_warmup_time=0", "--benchmark_repetitions=1"};
+    for (std::string& flag : runs == Runs::Sides ? std::span<std::string>(sides) : std::span<std::string>(one)) {
+        const std::string name = flag.substr(0, flag.find('=') + 1);
+        if (std::none_of(args.begin() + 1, args.end(), [&](const char* arg) { return std::strncmp(arg, name.c_str(), name.size()) == 0; }))
+            args.insert(args.begin() + 1, flag.data());
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
-// The console report, then "<label>: <numerator median / denominator median> (target <= T)". A side is
-// named by its function ("BM_X") or, where arguments tell runs apart, by its full name ("BM_X/1/real_time").
+// A set-up the measurement depends on failed: says what and ends the run with status 1 (a side
+// skipped before its loop would leave Google Benchmark's statistics without a count to agree on).
+[[noreturn]] inline void fail(const std::string& what) {
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+// One ratio of two sides' medians and its limit (kNoLimit: the ratio is stated only). A side is named
+// by its function ("BM_X") or, where arguments tell runs apart, by its full name ("BM_X/1/real_time").
+inline constexpr double kNoLimit = 0;
+struct Ratio {
+    enum class Time { Real, Cpu };
+    std::string numerator, denominator, label;
+    double limit;
+    Time time = Time::Real;
+};
+
+// The console report, then for each ratio "<label>: <numerator median / denominator median> (limit
+// <= L)", marked when over, and the repetitions that failed; met() once no repetition failed and
+// every ratio was measured and within its limit.
 class MedianRatioReporter : public benchmark::ConsoleReporter {
 public:
-    enum class Time { Real, Cpu };
-    MedianRatioReporter(std::string numerator, std::string denominator, std::string label, double target,
+    using Time = Ratio::Time;
+    explicit MedianRatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+    MedianRatioReporter(std::string numerator, std::string denominator, std::string label, double limit,
                         Time time = Time::Real)
-        : numerator_(std::move(numerator)), denominator_(std::move(denominator)), label_(std::move(label)),
-          target_(target), time_(time) {}
+        : ratios_{{std::move(numerator), std::move(denominator), std::move(label), limit, time}} {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
+            if (run.error_occurred) failed_.push_back(run.benchmark_name() + ": " + run.error_message);
+        for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                const double time = time_ == Time::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
-                medians_[run.run_name.function_name] = time;   // by the function's name,
-                medians_[run.run_name.str()] = time;           // and by the full name with its arguments
+                for (const Time time : {Time::Real, Time::Cpu}) {
+                    const double value = time == Time::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                    medians_[{run.run_name.function_name, time}] = value;   // by the function's name,
+                    medians_[{run.run_name.str(), time}] = value;           // and by the full name
+                }
             }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto top = medians_.find(numerator_);
-        const auto bottom = medians_.find(denominator_);
-        if (top == medians_.end() || bottom == medians_.end()) return;
-        std::printf("%s: %.2f (target <= %.2g)\n", label_.c_str(), top->second / bottom->second, target_);
+        met_ = failed_.empty();
+        for (const std::string& failure : failed_) std::printf("failed: %s\n", failure.c_str());
+        for (const Ratio& ratio : ratios_) {
+            const auto top = medians_.find({ratio.numerator, ratio.time});
+            const auto bottom = medians_.find({ratio.denominator, ratio.time});
+            if (top == medians_.end() || bottom == medians_.end() || bottom->second <= 0) {
+                std::printf("%s: not measured\n", ratio.label.c_str());
+                met_ = false;
+                continue;
+            }
+            const double value = top->second / bottom->second;
+            if (ratio.limit == kNoLimit) {
+                std::printf("%s: %.2f (no limit)\n", ratio.label.c_str(), value);
+                continue;
+            }
+            std::printf("%s: %.2f (limit <= %.2g)%s\n", ratio.label.c_str(), value, ratio.limit,
+                        value > ratio.limit ? ": over the limit" : "");
+            met_ = met_ && value <= ratio.limit;
+        }
+    }
+    bool met() const { return met_; }
+    // A side's median in the reporter's units (its time unit), once reported.
+    double median(const std::string& side, Time time = Time::Real) const {
+        const auto found = medians_.find({side, time});
+        return found == medians_.end() ? 0 : found->second;
     }
 
 private:
-    std::string numerator_, denominator_, label_;
-    double target_;
-    Time time_;
-    std::map<std::string, double> medians_;
+    std::vector<Ratio> ratios_;
+    std::map<std::pair<std::string, Time>, double> medians_;
+    std::vector<std::string> failed_;   // repetitions that ended in an error
+    bool met_ = false;
 };
+
+// Runs the benchmarks initialised and reports them with the ratios; the process's exit status: 0 when
+// every ratio is within its limit (and `alsoMet` holds), else 1. The library is shut down after.
+inline int runChecked(std::vector<Ratio> ratios, const std::function<bool(const MedianRatioReporter&)>& alsoMet = {}) {
+    MedianRatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const bool met = reporter.met() && (!alsoMet || alsoMet(reporter));
+    std::printf("limits: %s\n", met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
+
+// Sides measured by hand: each side's pass once untimed, then `repetitions` rounds, each running
+// every side once in a random order. Each side's results in the order of the sides.
+template <typename Result>
+std::vector<std::vector<Result>> interleaved(int repetitions, const std::vector<std::function<Result()>>& sides) {
+    for (const auto& side : sides) side();
+    std::vector<std::vector<Result>> results(sides.size());
+    std::vector<std::size_t> order(sides.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::mt19937 random{std::random_device{}()};
+    for (int round = 0; round < repetitions; ++round) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t side : order) results[side].push_back(sides[side]());
+    }
+    return results;
+}
+
+// Runs `measure` in a child process (forked: it starts from this process's state and leaves nothing
+// behind) and returns what it measured; none when the child failed or returned none.
+inline std::optional<double> inChild(const std::function<std::optional<double>()>& measure) {
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(channel[0]);
+        const auto value = measure();
+        std::fflush(stdout);
+        if (value) (void)!::write(channel[1], &*value, sizeof *value);
+        ::_exit(value ? 0 : 1);
+    }
+    ::close(channel[1]);
+    double value = 0;
+    const bool answered = ::read(channel[0], &value, sizeof value) == sizeof value;
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return value;
+}
+
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 }  // namespace bench

@@ -216,8 +216,8 @@ void BM_PlainCurlGet(benchmark::State& state) {
 
 // Repeated, and (unless the command line says otherwise) interleaved at random, so that a change of
 // the machine's load touches both alike; the ratio is taken from the medians.
-BENCHMARK(BM_ClientListFiles)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
-BENCHMARK(BM_PlainCurlGet)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_ClientListFiles)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainCurlGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 
 }  // namespace
@@ -239,16 +239,13 @@ int main(int argc, char** argv) {
             platform::http::setExtraCAFile(emulator.caFile());
             APIUtil::setSessionKey(session->sessionKey);
             APIUtil::setSessionSecret(session->sessionSecret);
-            bench::MedianRatioReporter reporter("BM_ClientListFiles", "BM_PlainCurlGet",
-                                               "listFiles through the client / plain libcurl GET and libxml2 parse", 1.3, bench::MedianRatioReporter::Time::Real);
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            status = 0;
+            status = bench::runChecked({{"BM_ClientListFiles", "BM_PlainCurlGet",
+                                               "listFiles through the client / plain libcurl GET and libxml2 parse", 1.3, bench::MedianRatioReporter::Time::Real}});
         } else {
             std::fprintf(stderr, "the emulator did not start\n");
         }
         emulator.stop();
     }
     std::filesystem::remove_all(folder);
-    benchmark::Shutdown();
     return status;
 }

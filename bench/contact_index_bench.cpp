@@ -1,10 +1,15 @@
 // The phone index of 5,000 generated people (every text field offered, grouped by pinyin initial)
-// and a search over its entries, beside a plain walk over the same fields that keeps the values
-// looking like mobile numbers and finds the same search text in them. Prints the ratio of the
-// medians. The walk is a floor, not the same work: it builds no pinyin index and matches no
-// initials ("zs" is looked for as it is), so the ratio also counts what the index adds.
+// and a search over its entries for "zs" (numbers, names and the initials of names), beside plain
+// code doing the same with ICU's transliteration for the pinyin and none of the project's
+// functions. The ratio of the medians is checked against its limit.
 #include <benchmark/benchmark.h>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cctype>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,37 +53,69 @@ void BM_IndexAndSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_IndexAndSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_IndexAndSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same fields, kept when they are eleven digits beginning with 1 once "-" is dropped; no pinyin
-// and no initials (a floor).
-void BM_PlainWalk(benchmark::State& state) {
+// Plain code doing the same work with ICU: each person's name and text fields read from the record,
+// the values that are eleven digits beginning with 1 once "-" and spaces are dropped kept, grouped
+// by the first letter of the name's pinyin (ICU's Han-Latin transliteration; "#" for none), and
+// "zs" found in the numbers, the names and the initials of the names' words.
+void BM_PlainIcuIndexAndSearch(benchmark::State& state) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> latin(
+        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !latin) bench::fail("no Han-Latin transliterator in ICU");
+    struct Entry {
+        std::string name, number, initials;
+    };
     for (auto _ : state) {
-        std::vector<std::pair<std::string, std::string>> kept;
+        std::map<char, std::vector<Entry>> groups;
         for (const auto& person : people()) {
-            const std::string name = CheckContanctsTel::personName(person);
-            for (const auto& value : CheckContanctsTel::fieldValues(person)) {
+            const std::string name = person.lastName + person.middleName + person.firstName;
+            std::vector<std::string> values = {person.firstName, person.lastName, person.middleName, person.nickname,
+                                               person.organization, person.jobTitle, person.department, person.note};
+            for (const auto& email : person.emails) values.push_back(email.value.isText() ? email.value.toText() : "");
+            for (const auto& phone : person.phones) values.push_back(phone.number);
+            std::string spelled;
+            bool spelledOut = false;
+            for (const auto& value : values) {
                 std::string digits;
                 for (const char c : value)
-                    if (c != '-') digits += c;
-                if (digits.size() == 11 && digits[0] == '1' && digits.find_first_not_of("0123456789") == std::string::npos)
-                    kept.emplace_back(name, std::move(digits));
+                    if (c != '-' && c != ' ') digits += c;
+                if (digits.size() != 11 || digits[0] != '1' || digits.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                if (!spelledOut) {
+                    icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+                    latin->transliterate(text);
+                    text.toUTF8String(spelled);
+                    spelledOut = true;
+                }
+                Entry entry{name, std::move(digits), {}};
+                for (std::size_t k = 0; k < spelled.size(); ++k)
+                    if (std::isalpha(static_cast<unsigned char>(spelled[k])) && (k == 0 || spelled[k - 1] == ' '))
+                        entry.initials += static_cast<char>(std::tolower(static_cast<unsigned char>(spelled[k])));
+                const char first = spelled.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(spelled[0])));
+                groups[first >= 'A' && first <= 'Z' ? first : '#'].push_back(std::move(entry));
             }
         }
-        std::size_t found = 0;
-        for (const auto& [name, number] : kept) found += name.find("zs") != std::string::npos;
-        if (kept.size() != static_cast<std::size_t>(kPeople)) state.SkipWithError("wrong walk");
+        std::size_t kept = 0, found = 0;
+        for (const auto& [initial, entries] : groups)
+            for (const Entry& entry : entries) {
+                ++kept;
+                std::string lower = entry.name;
+                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                found += entry.number.find("zs") != std::string::npos || lower.find("zs") != std::string::npos ||
+                         entry.initials.find("zs") != std::string::npos;
+            }
+        if (kept != static_cast<std::size_t>(kPeople) || found == 0) state.SkipWithError("wrong plain index");
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_PlainIcuIndexAndSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_IndexAndSearch", "BM_PlainWalk", "phone index and search / plain walk (a floor: no pinyin index, no initials match)", 20);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_IndexAndSearch", "BM_PlainIcuIndexAndSearch", "phone index and search / plain code with ICU's pinyin", 1.5}});
+    return status;
 }

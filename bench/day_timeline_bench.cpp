@@ -42,7 +42,7 @@ void BM_LayOutDayTimeline(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_LayOutDayTimeline)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LayOutDayTimeline)->Unit(benchmark::kMillisecond);
 
 // The least a list can do with the counts: one section and one plain record per strip.
 struct TimelineBenchRow {
@@ -69,7 +69,7 @@ void BM_PlainRowsFromCounts(benchmark::State& state) {
         benchmark::DoNotOptimize(sections.size());
     }
 }
-BENCHMARK(BM_PlainRowsFromCounts)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainRowsFromCounts)->Unit(benchmark::kMillisecond);
 
 // Applying a page: the other days' sections must stay the very same objects.
 void BM_ApplyOnePage(benchmark::State& state) {
@@ -92,15 +92,13 @@ void BM_ApplyOnePage(benchmark::State& state) {
     if (changed != 0 || after[1000]->itemDataList.size() != 8) state.SkipWithError("a page touched other days");
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_ApplyOnePage)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_ApplyOnePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_LayOutDayTimeline", "BM_PlainRowsFromCounts",
-                                        "day timeline layout / plain rows from counts (2,000 days, 50,000 placeholders)", 3);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_LayOutDayTimeline", "BM_PlainRowsFromCounts",
+                                        "day timeline layout / plain rows from counts (2,000 days, 50,000 placeholders)", 3}});
+    return status;
 }

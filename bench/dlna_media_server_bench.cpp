@@ -153,10 +153,7 @@ Servers& servers() {
 
 void fetchFrom(benchmark::State& state, bool mediaServer) {
     auto& s = servers();
-    if (s.mediaUrl.empty()) {
-        state.SkipWithError("run inside scripts/netns-run.sh (CV_DLNA_INTERFACE)");
-        return;
-    }
+    if (s.mediaUrl.empty()) bench::fail("run inside scripts/netns-run.sh (CV_DLNA_INTERFACE)");
     for (auto _ : state) {
         const auto bytes = fetch(mediaServer ? s.mediaUrl : s.plainUrl);
         if (bytes != kFileBytes) state.SkipWithError("short fetch");
@@ -167,16 +164,14 @@ void fetchFrom(benchmark::State& state, bool mediaServer) {
 void BM_MediaServerFetch(benchmark::State& state) { fetchFrom(state, true); }
 void BM_PlainServerFetch(benchmark::State& state) { fetchFrom(state, false); }
 
-BENCHMARK(BM_PlainServerFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_MediaServerFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_PlainServerFetch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MediaServerFetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_MediaServerFetch", "BM_PlainServerFetch", "media server / plain server",
-                                       1.5, bench::MedianRatioReporter::Time::Real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_MediaServerFetch", "BM_PlainServerFetch", "media server / plain server",
+                                       1.5, bench::MedianRatioReporter::Time::Real}});
+    return status;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "bench_support.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileBrowserController.h"
@@ -145,9 +146,7 @@ BENCHMARK(BM_PlainDataSource)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (!bench::initialize(argc, argv)) return 1;
+    return bench::runChecked({{"BM_FileBrowser/1000", "BM_PlainDataSource/1000", "file browser / plain data source, 1,000 rows", 1.5},
+                              {"BM_FileBrowser/10000", "BM_PlainDataSource/10000", "file browser / plain data source, 10,000 rows", 1.5}});
 }

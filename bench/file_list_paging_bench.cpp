@@ -4,9 +4,9 @@
 // on the wall clock), the whole folder's total, and the last pages' cost against the first ones'.
 // Then the folder is opened again from its cache. A scaling check: the same screen against itself
 // at another length; the limit is a last page at most twice the first. And across sizes: the folder
-// and one twice as long, each paged in a process of its own (the shorter before and after the
-// longer); the main thread's CPU for the whole longer folder at most 2.2 times the shorter's, else
-// the benchmark fails.
+// and one twice as long, each paged in a process of its own, once untimed and then three times each
+// in a random order; the median main thread's CPU for the whole longer folder at most 2.2 times the
+// shorter's, else the benchmark fails.
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -25,6 +25,7 @@
 #include <httplib.h>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "bench_support.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
@@ -234,27 +235,15 @@ int pageFolder(double& cpu) {
 // Pages a folder of `entries` in a child process (the parent starts no thread); its main-thread CPU
 // in `cpu`.
 int pageFolderInChild(int entries, double& cpu) {
-    int channel[2];
-    if (::pipe(channel) != 0) return 1;
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child < 0) return 1;
-    if (child == 0) {
-        ::close(channel[0]);
+    const auto used = bench::inChild([entries]() -> std::optional<double> {
         kEntries = entries;
         std::printf("--- %d entries\n", entries);
-        double used = 0;
-        const int status = pageFolder(used);
-        std::fflush(stdout);
-        if (status == 0) (void)!::write(channel[1], &used, sizeof used);
-        ::_exit(status);
-    }
-    ::close(channel[1]);
-    const bool answered = ::read(channel[0], &cpu, sizeof cpu) == sizeof cpu;
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return answered && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        double seconds = 0;
+        if (pageFolder(seconds) != 0) return std::nullopt;
+        return seconds;
+    });
+    cpu = used.value_or(0);
+    return used ? 0 : 1;
 }
 
 }  // namespace
@@ -267,19 +256,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The shorter folder is paged before and after the longer one, and the longer's CPU is weighed
-    // against the mean of the two: a load that rises or falls during the runs weighs on both sides alike.
+    // Each size paged once untimed, then three rounds of both in a random order, each in a process of
+    // its own: a load that rises or falls during the runs weighs on both sides alike.
     const int shorter = kEntries;
-    double before = 0, longerCpu = 0, after = 0;
-    if (pageFolderInChild(shorter, before) != 0 || pageFolderInChild(2 * shorter, longerCpu) != 0 ||
-        pageFolderInChild(shorter, after) != 0)
-        return 1;
-    const double shorterCpu = (before + after) / 2;
+    bool failed = false;
+    const auto cpu = bench::interleaved<double>(3, {[&] {
+                                                        double used = 0;
+                                                        failed = failed || pageFolderInChild(shorter, used) != 0;
+                                                        return used;
+                                                    },
+                                                    [&] {
+                                                        double used = 0;
+                                                        failed = failed || pageFolderInChild(2 * shorter, used) != 0;
+                                                        return used;
+                                                    }});
+    if (failed) return 1;
+    const double shorterCpu = bench::median(cpu[0]), longerCpu = bench::median(cpu[1]);
     const double ratio = longerCpu / shorterCpu;
     constexpr double kLimit = 2.2;
-    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries (mean of %.2f before and %.2f after), "
-                "%.2f s at %d: %.2f (limit %.1f)%s\n",
-                shorterCpu, shorter, before, after, longerCpu, 2 * shorter, ratio, kLimit,
-                ratio > kLimit ? ": over the limit" : "");
+    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d (medians of three): %.2f "
+                "(limit %.1f)%s\n",
+                shorterCpu, shorter, longerCpu, 2 * shorter, ratio, kLimit, ratio > kLimit ? ": over the limit" : "");
     return ratio > kLimit ? 1 : 0;
 }

@@ -4,9 +4,10 @@
 // laid out), against plain code reading the same cache file with libplist into plain records and
 // sorting them newest first. Before every repetition of either side the cache file is written anew
 // and the folder dropped from memory, so that both read the file each time (from the page cache);
-// a check before the runs shows that the screen finds nothing once the file is gone. The ratio of
-// the medians is printed; "cells" counts the row cells the table holds after the redraw (only the
-// visible ones are made).
+// a check before the runs shows that the screen finds nothing once the file is gone. Each opening
+// waits until the screen has taken the load's result and its table holds the rows (a run that sees
+// otherwise fails). The ratio of the medians is checked against its limit; "cells" counts the row
+// cells the table holds after the redraw (only the visible ones are made).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -109,13 +110,29 @@ void BM_PlainReadAndSort(benchmark::State& state) {
     }
 }
 
-// Opens the folder in a new screen and redraws its table; the screen.
-std::shared_ptr<FileListWorkerViewController> openFolder() {
-    const auto screen = FileListWorkerViewController::initLoadFolder(folderRecord(), 0);
+// The file list screen, telling when it has taken a load's result.
+class WatchedScreen : public FileListWorkerViewController {
+public:
+    using FileListWorkerViewController::FileListWorkerViewController;
+    void processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list, const CloudAPIError* error,
+                                   bool loadMore) override {
+        FileListWorkerViewController::processLoadFolderResponse(list, error, loadMore);
+        loaded = true;
+    }
+    bool loaded = false;
+};
+
+// Opens the folder in a new screen and runs the main loop until the screen has taken the load's
+// result and its table holds `rows` rows, then redraws the table; the screen.
+std::shared_ptr<WatchedScreen> openFolder(std::int64_t rows) {
+    const auto screen = std::make_shared<WatchedScreen>(folderRecord(), 0);
     screen->view()->setFrame(platform::ui::Screen::main().bounds());
     screen->view()->layoutIfNeeded();
     screen->reloadFolder(false);
-    platform::RunLoop::main().runUntilIdle();
+    if (!platform::RunLoop::main().runUntil(
+            [&] { return screen->loaded && screen->dataTableView()->numberOfRowsInSection(0) == rows; }, 120))
+        bench::fail("the screen did not show " + std::to_string(rows) + " rows (it shows " +
+                    std::to_string(screen->dataListSource.size()) + ")");
     screen->dataTableView()->layoutIfNeeded();
     return screen;
 }
@@ -124,44 +141,39 @@ void BM_ScreenOpensCachedFolder(benchmark::State& state) {
     const CachedFolderHome& home = cachedHome();
     platform::ui::Screen::main().selectDevice("phone-4.7");
     std::size_t cells = 0;
-    // The sort order recorded by a first opening; then, with the file gone, the screen must find
-    // nothing: what it shows comes from the file.
-    if (openFolder()->dataListSource.size() != kEntries) {
-        state.SkipWithError("the folder was not shown");
-        return;
-    }
-    FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);
-    std::filesystem::remove(CachedFolderHome::path());
-    if (!openFolder()->dataListSource.empty()) {
-        state.SkipWithError("the screen showed the folder without its cache file");
-        return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         home.rewrite();
         state.ResumeTiming();
-        const auto screen = openFolder();
+        const auto screen = openFolder(kEntries);
         state.PauseTiming();
-        const auto table = screen->dataTableView();
-        if (screen->dataListSource.size() != kEntries || table->numberOfRowsInSection(0) != kEntries)
-            state.SkipWithError("the folder was not shown");
-        cells = table->visibleCells().size();
+        cells = screen->dataTableView()->visibleCells().size();
         state.ResumeTiming();
     }
     state.counters["cells"] = static_cast<double>(cells);
 }
 
-BENCHMARK(BM_PlainReadAndSort)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
-BENCHMARK(BM_ScreenOpensCachedFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
+// The sort order recorded by a first opening; then, with the file gone, the screen must find
+// nothing: what it shows comes from the file.
+void checkTheScreenReadsTheFile() {
+    cachedHome();
+    platform::ui::Screen::main().selectDevice("phone-4.7");
+    openFolder(kEntries);
+    FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);
+    std::filesystem::remove(CachedFolderHome::path());
+    openFolder(0);
+    cachedHome().rewrite();
+}
+
+BENCHMARK(BM_PlainReadAndSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenOpensCachedFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_ScreenOpensCachedFolder", "BM_PlainReadAndSort",
-                                        "screen opening the cached folder / plain libplist read and sort", 1.5);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    checkTheScreenReadsTheFile();
+    return bench::runChecked({{"BM_ScreenOpensCachedFolder", "BM_PlainReadAndSort",
+                               "screen opening the cached folder / plain libplist read and sort", 1.5}});
 }

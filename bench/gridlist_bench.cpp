@@ -3,6 +3,8 @@
 // time. The ratio of the two is the grid's cost.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <memory>
 #include <string>
 
@@ -95,4 +97,7 @@ BENCHMARK(BM_PlainTableOfThreeViews)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!bench::initialize(argc, argv)) return 1;
+    return bench::runChecked({{"BM_GridListView", "BM_PlainTableOfThreeViews", "grid of 30,000 cells / plain table of three views a row", 2}});
+}

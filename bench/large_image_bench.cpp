@@ -96,8 +96,6 @@ BENCHMARK(BM_CutIntoTiles)->Unit(benchmark::kMillisecond)->Repetitions(3)->Itera
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
     largeImageBenchData();
-    bench::MedianRatioReporter reporter("BM_CutIntoTiles", "BM_DecodeAndEncode", "cut into tiles / decode + encode", 2);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_CutIntoTiles", "BM_DecodeAndEncode", "cut into tiles / decode + encode", 2}});
+    return status;
 }

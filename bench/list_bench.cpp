@@ -3,6 +3,8 @@
 // answered directly from a vector. The ratio of the two is the framework's cost.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,4 +134,7 @@ BENCHMARK(BM_PlainDataSource)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!bench::initialize(argc, argv)) return 1;
+    return bench::runChecked({{"BM_ListFramework", "BM_PlainDataSource", "list framework / plain data source (10,000 records)", 2}});
+}

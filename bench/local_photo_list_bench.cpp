@@ -68,7 +68,7 @@ void BM_ReadAlbumIntoDayGroups(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kLocalListPhotos);
 }
-BENCHMARK(BM_ReadAlbumIntoDayGroups)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAlbumIntoDayGroups)->Unit(benchmark::kMillisecond);
 
 void BM_EnumerateAlbumReadingDates(benchmark::State& state) {
     const auto& folder = localListFolder();
@@ -79,16 +79,14 @@ void BM_EnumerateAlbumReadingDates(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kLocalListPhotos);
 }
-BENCHMARK(BM_EnumerateAlbumReadingDates)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_EnumerateAlbumReadingDates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_ReadAlbumIntoDayGroups", "BM_EnumerateAlbumReadingDates",
-                                        "album read into day groups / plain enumeration (5,000 photos)", 2);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int status = bench::runChecked({{"BM_ReadAlbumIntoDayGroups", "BM_EnumerateAlbumReadingDates",
+                                        "album read into day groups / plain enumeration (5,000 photos)", 2}});
     platform::fs::removeItem(localListFolder());
-    return 0;
+    return status;
 }

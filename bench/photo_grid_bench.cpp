@@ -1,11 +1,13 @@
-// Building the photo grid (days, headers, rows of four) for 10,000 photos over 1,000 days,
-// against formatting each record's day key once and grouping with a hash map; and the build at
-// 2,500, 5,000 and 10,000 photos, which should grow linearly.
+// Building the photo grid (days, headers, rows of four) for 10,000 photos over 1,000 days, against
+// plain C: each record's local day from localtime_r in the same zone, the records (newest first)
+// grouped as their day changes and each day's rows of four counted; and the build at 2,500, 5,000
+// and 10,000 photos, which should grow linearly.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -46,24 +48,38 @@ void gridBenchBuild(benchmark::State& state) {
 }
 
 void BM_BuildPhotoGrid(benchmark::State& state) { gridBenchBuild(state); }
-BENCHMARK(BM_BuildPhotoGrid)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BuildPhotoGrid)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_FormatDayKeyAndHashGroup(benchmark::State& state) {
-    platform::setDefaultTimeZone("Asia/Shanghai");
+void BM_PlainLocalDaysAndRows(benchmark::State& state) {
     const auto records = gridBenchRecords(static_cast<int>(state.range(0)));
+    const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    ::tzset();
+    struct Day {
+        int key;
+        std::vector<ObjectPtr> photos;
+        std::size_t rows = 0;
+    };
     for (auto _ : state) {
-        const platform::DateFormatter format("yyyy-MM-dd", "en_US");
-        std::unordered_map<std::string, std::vector<ObjectPtr>> days;
+        std::vector<Day> days;
         for (const auto& record : records) {
-            const auto file = std::static_pointer_cast<CARespFile>(record);
-            days[format.string(*file->lastOpTime())].push_back(record);
+            const auto when = static_cast<std::time_t>(std::static_pointer_cast<CARespFile>(record)->lastOpTime()->secondsSince1970);
+            std::tm local{};
+            ::localtime_r(&when, &local);
+            const int key = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+            if (days.empty() || days.back().key != key) days.push_back({key, {}});
+            days.back().photos.push_back(record);
         }
-        benchmark::DoNotOptimize(days.size());
+        for (Day& day : days) day.rows = (day.photos.size() + 3) / 4;
+        if (days.size() != static_cast<std::size_t>(kGridBenchDays)) state.SkipWithError("wrong days");
+        benchmark::DoNotOptimize(days.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    platform::setDefaultTimeZone("");
+    if (zone.empty()) ::unsetenv("TZ");
+    else ::setenv("TZ", zone.c_str(), 1);
+    ::tzset();
 }
-BENCHMARK(BM_FormatDayKeyAndHashGroup)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainLocalDaysAndRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPhotoGridScaling(benchmark::State& state) { gridBenchBuild(state); }
 BENCHMARK(BM_BuildPhotoGridScaling)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -72,9 +88,7 @@ BENCHMARK(BM_BuildPhotoGridScaling)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benc
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_BuildPhotoGrid", "BM_FormatDayKeyAndHashGroup",
-                                        "photo grid build / day key and hash grouping (10,000 photos, 1,000 days)", 2);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_BuildPhotoGrid", "BM_PlainLocalDaysAndRows",
+                                        "photo grid build / plain localtime_r days and rows (10,000 photos, 1,000 days)", 2}});
+    return status;
 }

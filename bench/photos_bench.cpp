@@ -38,7 +38,7 @@ void BM_RebuildDayMonthYearLists(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_RebuildDayMonthYearLists)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RebuildDayMonthYearLists)->Unit(benchmark::kMillisecond);
 
 // The plain loop a careful engineer writes over the same records: one calendar reading a day with one
 // reused calendar, and the day, month and year rows as plain structs, grouped as the days come
@@ -78,15 +78,13 @@ void BM_PlainLoopOverTheDays(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_PlainLoopOverTheDays)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainLoopOverTheDays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_RebuildDayMonthYearLists", "BM_PlainLoopOverTheDays",
-                                        "day, month and year lists / a plain loop over the days", 2);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runChecked({{"BM_RebuildDayMonthYearLists", "BM_PlainLoopOverTheDays",
+                                        "day, month and year lists / a plain loop over the days", 2}});
+    return status;
 }

@@ -92,8 +92,8 @@ void BM_ReadAndDecodeFiles(benchmark::State& state) {
 
 // Repeated, and (unless the command line says otherwise) interleaved at random, so that a change of
 // the machine's load touches both alike; the ratio is taken from the medians.
-BENCHMARK(BM_LoadCachedThumbnailsIntoViews)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
-BENCHMARK(BM_ReadAndDecodeFiles)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_LoadCachedThumbnailsIntoViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndDecodeFiles)->Unit(benchmark::kMillisecond);
 
 
 }  // namespace
@@ -116,15 +116,12 @@ int main(int argc, char** argv) {
         } else if (!fillCache(emulator)) {
             std::fprintf(stderr, "the thumbnails did not all arrive\n");
         } else {
-            bench::MedianRatioReporter reporter("BM_LoadCachedThumbnailsIntoViews", "BM_ReadAndDecodeFiles",
-                                               "200 cached thumbnails into image views / reading and decoding the files", 1.2, bench::MedianRatioReporter::Time::Cpu);
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            status = 0;
+            status = bench::runChecked({{"BM_LoadCachedThumbnailsIntoViews", "BM_ReadAndDecodeFiles",
+                                               "200 cached thumbnails into image views / reading and decoding the files", 1.2, bench::MedianRatioReporter::Time::Cpu}});
         }
         views().clear();
         emulator.stop();
     }
     std::filesystem::remove_all(folder);
-    benchmark::Shutdown();
     return status;
 }

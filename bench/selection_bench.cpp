@@ -4,6 +4,8 @@
 // keeping the ticks.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <memory>
 #include <vector>
 
@@ -69,4 +71,7 @@ BENCHMARK(BM_PlainPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!bench::initialize(argc, argv)) return 1;
+    return bench::runChecked({{"BM_RebuildKeepingTicks", "BM_PlainPass", "keeping the ticks / one plain pass (10,000 rows)", 2}});
+}

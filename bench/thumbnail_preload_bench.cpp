@@ -60,7 +60,7 @@ void BM_ScheduleTenThousandThumbnailsOnWifi(benchmark::State& state) {
     loader->clearAll();
     loader->syncQueue();
 }
-BENCHMARK(BM_ScheduleTenThousandThumbnailsOnWifi)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_ScheduleTenThousandThumbnailsOnWifi)->Unit(benchmark::kMillisecond);
 
 // The plain scan a careful engineer writes: each file's cache name as the MD5 of its key (OpenSSL),
 // and one stat() of that path in the cache folder.
@@ -83,7 +83,7 @@ void BM_BuildAndCheckCachePaths(benchmark::State& state) {
         benchmark::DoNotOptimize(missing);
     }
 }
-BENCHMARK(BM_BuildAndCheckCachePaths)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_BuildAndCheckCachePaths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -101,13 +101,10 @@ int main(int argc, char** argv) {
     if (!platform::RunLoop::main().runUntil([&] { return network.networkStatus() == 1; }, 10)) {
         std::fprintf(stderr, "the network did not report Wi-Fi\n");
     } else {
-        bench::MedianRatioReporter reporter("BM_ScheduleTenThousandThumbnailsOnWifi", "BM_BuildAndCheckCachePaths",
+        status = bench::runChecked({{"BM_ScheduleTenThousandThumbnailsOnWifi", "BM_BuildAndCheckCachePaths",
                                            "scheduling 10,000 thumbnails on Wi-Fi / building and checking their cache paths",
-                                           2, bench::MedianRatioReporter::Time::Real);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        status = 0;
+                                           2, bench::MedianRatioReporter::Time::Real}});
     }
     std::filesystem::remove_all(folder);
-    benchmark::Shutdown();
     return status;
 }

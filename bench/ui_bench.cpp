@@ -2,6 +2,8 @@
 // tree of 1,000 views, which must allocate nothing beyond what the tree holds.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -195,4 +197,7 @@ BENCHMARK(BM_HitTestThousandViews)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!bench::initialize(argc, argv)) return 1;
+    return bench::runChecked({});   // no baseline: a pass that allocates fails its side
+}

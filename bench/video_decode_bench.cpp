@@ -1,19 +1,30 @@
-// Playback decoding against a plain libavcodec decode loop of the same clip: the demo's two clips
-// and a clip generated at the size given (1080 lines by default, MPEG-4 at 24 frames a second).
+// Playback decoding against a plain libavcodec decode loop of the same clip, at length (960 frames
+// unless given): the demo's two clips, their frames repeated to that length, and a clip generated at
+// the size given (1080 lines by default, MPEG-4 at 24 frames a second).
 // For each clip: frames decoded a second by the plain loop and by a playback (its decoder on its own
-// thread handing each frame over as a picture for the box it is shown in, the main thread asking
-// for each frame in turn), their ratio (limit 1.3), and the main thread's time a frame (limit 1 ms).
-// Medians of the repetitions, interleaved, after an untimed pass of each. The box is a phone's
-// full-width picture, 320 x 180 points at two pixels a point, unless given; 0x0 converts every
-// frame at its own size.
+// thread handing frames over as pictures for the box they are shown in, the main thread asking
+// for each frame in turn, each frame checked to be the one shown at its time), their ratio (limit
+// 1.3), the CPU a frame of every thread of the process on each side and their ratio (no limit: on a
+// crowded machine the playback's two threads get more of it than the plain loop's one, so the
+// frames a second flatter the playback; the CPU shows the work), and the main thread's time a
+// frame (limit 1 ms); and how often a playback's threads went to sleep a frame (waiting on each
+// other: the hand-over's cost beyond the CPU).
+// Medians of the repetitions, interleaved in a random order after an untimed pass of each. The box
+// is a phone's full-width picture, 320 x 180 points at two pixels a point, unless given; 0x0
+// converts every frame at its own size.
 // Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N] [--shown=WxH]; exits 1 when a
 // limit is passed.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include <sys/resource.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,10 +32,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 }
 
+#include "bench_support.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/media/video_decoder.h"
 #include "server/seed.h"
@@ -37,9 +48,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// The times a thread of this process has gone to sleep for something (a wait on another thread,
+// mostly) so far.
+long voluntarySwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// The CPU time of the whole process (every thread) so far.
+double processCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 struct Reader {
@@ -63,18 +84,33 @@ struct Reader {
     }
 };
 
-// The plain loop: demux and decode every frame of the clip, nothing else. Frames decoded.
-int plainDecode(const Bytes& clip) {
+// Opens the clip's demuxer and hands it with its best video stream to `use`; false when it holds none.
+bool withDemuxer(const Bytes& clip, const std::function<void(AVFormatContext*, int stream, const AVCodec*)>& use) {
     Reader reader{&clip};
     auto* buffer = static_cast<unsigned char*>(av_malloc(32 * 1024));
     AVIOContext* io = avio_alloc_context(buffer, 32 * 1024, 0, &reader, &Reader::read, nullptr, &Reader::seek);
     AVFormatContext* format = avformat_alloc_context();
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int frames = 0;
+    bool found = false;
     if (avformat_open_input(&format, nullptr, nullptr, nullptr) == 0) {
         const AVCodec* decoder = nullptr;
         const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        found = stream >= 0 && decoder;
+        if (found) use(format, stream, decoder);
+        avformat_close_input(&format);
+    } else {
+        avformat_free_context(format);
+    }
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+    return found;
+}
+
+// The plain loop: demux and decode every frame of the clip, nothing else. Frames decoded.
+int plainDecode(const Bytes& clip) {
+    int frames = 0;
+    withDemuxer(clip, [&](AVFormatContext* format, int stream, const AVCodec* decoder) {
         AVCodecContext* codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
         avcodec_open2(codec, decoder, nullptr);
@@ -90,12 +126,7 @@ int plainDecode(const Bytes& clip) {
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    } else {
-        avformat_free_context(format);
-    }
-    av_freep(&io->buffer);
-    avio_context_free(&io);
+    });
     return frames;
 }
 
@@ -136,10 +167,56 @@ PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int
         asked = Clock::now();
         const auto frame = decoder.newest();
         run.mainSeconds += secondsSince(asked);
-        if (frame.image) ++run.frames;
+        // The frame shown at the time asked, and no other, counts.
+        if (frame.image && std::abs(frame.time - i / fps) < 1e-3) ++run.frames;
     }
     run.seconds = secondsSince(start);
     return run;
+}
+
+Bytes readAndRemove(const std::string& path) {
+    const auto bytes = platform::fs::readFile(path);
+    std::filesystem::remove(path);
+    return bytes ? Bytes(bytes->begin(), bytes->end()) : Bytes{};
+}
+
+// A clip of intra-coded frames (the demo's Motion JPEG) made `count` frames long by repeating its
+// frames in turn, at its own rate: the same pictures to decode, at length.
+Bytes lengthened(const Bytes& clip, int count) {
+    const std::string path = (std::filesystem::temp_directory_path() / "video-bench-lengthened.avi").string();
+    bool ok = false;
+    withDemuxer(clip, [&](AVFormatContext* format, int stream, const AVCodec*) {
+        std::vector<AVPacket*> packets;
+        AVPacket* read = av_packet_alloc();
+        for (; av_read_frame(format, read) >= 0; av_packet_unref(read))
+            if (read->stream_index == stream) packets.push_back(av_packet_clone(read));
+        av_packet_free(&read);
+        const AVStream* in = format->streams[stream];
+        const AVRational rate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
+        AVFormatContext* out = nullptr;
+        avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str());
+        AVStream* video = avformat_new_stream(out, nullptr);
+        avcodec_parameters_copy(video->codecpar, in->codecpar);
+        video->codecpar->codec_tag = 0;
+        video->time_base = av_inv_q(rate);
+        ok = !packets.empty() && rate.num > 0 && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+             avformat_write_header(out, nullptr) >= 0;
+        for (int i = 0; ok && i < count; ++i) {
+            AVPacket* packet = av_packet_clone(packets[static_cast<std::size_t>(i) % packets.size()]);
+            packet->pts = packet->dts = i;
+            packet->duration = 1;
+            packet->stream_index = 0;
+            av_packet_rescale_ts(packet, av_inv_q(rate), video->time_base);
+            ok = av_interleaved_write_frame(out, packet) >= 0;
+            av_packet_free(&packet);
+        }
+        ok = ok && av_write_trailer(out) >= 0;
+        avio_closep(&out->pb);
+        avformat_free_context(out);
+        for (AVPacket*& packet : packets) av_packet_free(&packet);
+    });
+    const Bytes bytes = readAndRemove(path);
+    return ok ? bytes : Bytes{};
 }
 
 // MPEG-4 at 24 frames a second, `lines` high at 16:9, a moving gradient: made with libavcodec's own encoder.
@@ -198,9 +275,7 @@ Bytes generatedClip(int lines, int count) {
     av_packet_free(&packet);
     av_frame_free(&frame);
     avcodec_free_context(&codec);
-    const auto bytes = platform::fs::readFile(path);
-    std::filesystem::remove(path);
-    return bytes ? Bytes(bytes->begin(), bytes->end()) : Bytes{};
+    return readAndRemove(path);
 }
 
 struct Clip {
@@ -209,7 +284,7 @@ struct Clip {
     double fps;
 };
 
-std::vector<Clip> demoClips() {
+std::vector<Clip> demoClips(int count) {
     const auto dir = std::filesystem::temp_directory_path() / "video-bench-store";
     std::filesystem::remove_all(dir);
     std::vector<Clip> clips;
@@ -223,7 +298,7 @@ std::vector<Clip> demoClips() {
         for (const char* name : {"海边.avi", "山间.avi"}) {
             const auto entry = store.child(user->id, videos->id, name);
             const auto bytes = entry ? platform::fs::readFile(store.contentPath(entry->md5).string()) : std::nullopt;
-            if (bytes) clips.push_back({name, Bytes(bytes->begin(), bytes->end()), 8});
+            if (bytes) clips.push_back({name, lengthened(Bytes(bytes->begin(), bytes->end()), count), 8});
         }
     }
     std::filesystem::remove_all(dir);
@@ -233,7 +308,7 @@ std::vector<Clip> demoClips() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int lines = 1080, frames = 96, repetitions = 5, boxWidth = 640, boxHeight = 360;
+    int lines = 1080, frames = 960, repetitions = bench::kRepetitions, boxWidth = 640, boxHeight = 360;
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--lines=%d", &lines) == 1 || std::sscanf(argv[i], "--frames=%d", &frames) == 1 ||
             std::sscanf(argv[i], "--repetitions=%d", &repetitions) == 1 ||
@@ -243,30 +318,56 @@ int main(int argc, char** argv) {
         return 2;
     }
     av_log_set_level(AV_LOG_QUIET);
-    auto clips = demoClips();
+    auto clips = demoClips(frames);
     clips.push_back({std::to_string(lines) + "p MPEG-4", generatedClip(lines, frames), 24});
-    bool within = true;
+    bool within = clips.size() == 3;
     std::printf("shown in a box of %d x %d pixels\n", boxWidth, boxHeight);
-    std::printf("%-14s %8s %12s %12s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio", "main ms/frame");
+    std::printf("%-14s %8s %12s %12s %7s %9s %9s %7s %14s %8s\n", "clip", "frames", "plain fps", "playback fps", "ratio",
+                "plain CPU", "play CPU", "ratio", "main ms/frame", "waits");
     for (const auto& clip : clips) {
-        // One untimed pass of each first, as warm-up: the plain loop's counts the frames.
         const int count = plainDecode(clip.bytes);
-        playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
-        std::vector<double> plain, played, mainShare;
-        for (int r = 0; r < repetitions; ++r) {
-            const auto start = Clock::now();
-            plainDecode(clip.bytes);
-            plain.push_back(count / secondsSince(start));
-            const auto run = playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
-            played.push_back(run.frames / run.seconds);
-            mainShare.push_back(run.mainSeconds * 1000 / std::max(run.frames, 1));
+        if (count < frames) bench::fail(clip.name + ": " + std::to_string(count) + " frames decoded of " + std::to_string(frames));
+        struct Pass {
+            double fps = 0, cpuMs = 0, mainMs = 0;   // frames a second, process CPU a frame, main thread a frame
+            double waits = 0;                        // the threads' sleeps a frame
+        };
+        const auto results = bench::interleaved<Pass>(
+            repetitions, {[&] {
+                              const auto start = Clock::now();
+                              const double cpu = processCpuSeconds();
+                              plainDecode(clip.bytes);
+                              return Pass{count / secondsSince(start), (processCpuSeconds() - cpu) * 1000 / count, 0};
+                          },
+                          [&] {
+                              const double cpu = processCpuSeconds();
+                              const long slept = voluntarySwitches();
+                              const auto run = playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
+                              const double waits = static_cast<double>(voluntarySwitches() - slept) / count;
+                              const double cpuMs = (processCpuSeconds() - cpu) * 1000 / count;
+                              if (run.frames != count)
+                                  bench::fail(clip.name + ": the playback showed " + std::to_string(run.frames) + " of " +
+                                              std::to_string(count) + " frames at their times");
+                              return Pass{run.frames / run.seconds, cpuMs, run.mainSeconds * 1000 / std::max(run.frames, 1), waits};
+                          }});
+        std::vector<double> plain, played, plainCpu, playedCpu, mainShare, waits;
+        for (const Pass& pass : results[0]) {
+            plain.push_back(pass.fps);
+            plainCpu.push_back(pass.cpuMs);
         }
-        const double ratio = median(plain) / median(played);
-        const double mainMs = median(mainShare);
-        std::printf("%-14s %8d %12.1f %12.1f %7.2f %14.4f\n", clip.name.c_str(), count, median(plain), median(played),
-                    ratio, mainMs);
+        for (const Pass& pass : results[1]) {
+            played.push_back(pass.fps);
+            playedCpu.push_back(pass.cpuMs);
+            mainShare.push_back(pass.mainMs);
+            waits.push_back(pass.waits);
+        }
+        const double ratio = bench::median(plain) / bench::median(played);
+        const double cpuRatio = bench::median(playedCpu) / bench::median(plainCpu);
+        const double mainMs = bench::median(mainShare);
+        std::printf("%-14s %8d %12.1f %12.1f %7.2f %9.3f %9.3f %7.2f %14.4f %8.2f\n", clip.name.c_str(), count,
+                    bench::median(plain), bench::median(played), ratio, bench::median(plainCpu), bench::median(playedCpu),
+                    cpuRatio, mainMs, bench::median(waits));
         within = within && ratio <= 1.3 && mainMs < 1.0;
     }
-    std::printf("limits: plain / playback <= 1.3, main thread < 1 ms a frame: %s\n", within ? "met" : "NOT met");
+    std::printf("limits: plain / playback fps <= 1.3, main thread < 1 ms a frame: %s\n", within ? "met" : "NOT met");
     return within ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CloudAPI/Classes/TaskManagers.h"
+#include "../bench_support.h"
 #include "download_world.h"
 #include "storage/FavoritedFileCache.h"
 
@@ -56,10 +57,7 @@ void BM_PlainCurlDownload(benchmark::State& state) {
     World& w = world();
     auto steps = std::make_shared<Steps>();
     CloudAPI::instance().getFileDownloadUrl(CAReqGetFileDownLoadUrl(*w.file), steps);
-    if (!steps->wait() || !steps->address) {
-        state.SkipWithError("no download address");
-        return;
-    }
+    if (!steps->wait() || !steps->address) bench::fail("no download address");
     // The headers the client sends with the data request, from a request held in its queue.
     auto& queue = CloudDownloadTaskManager::instance();
     queue.setMaxConcurrentOperationCount(0);
@@ -99,15 +97,15 @@ void BM_PlainCurlDownload(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlainCurlDownload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FavoriteQueueDownload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PlainCurlDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FavoriteQueueDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // binds the main run loop to this thread
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!bench::initialize(argc, argv)) return 1;
+    const int status = bench::runChecked({{"BM_FavoriteQueueDownload", "BM_PlainCurlDownload",
+                                           "favourite queue download / plain libcurl GET (256 MiB)", 1.3}});
     std::filesystem::remove_all(world().home);
-    return 0;
+    return status;
 }

@@ -1,15 +1,17 @@
 // The reporting hooks on the transfer path: the same download of 10,000 chunks of 16 KB from the
 // loopback emulator through the favourite queue, with the hooks installed and without them, in one
-// run. The two kinds alternate in pairs whose order turns every pair (without-with, with-without),
-// so that a change of the machine's load touches both alike. Reports the median times, their ratio
-// (limit 1.1) and the ratio of the process's median CPU times over the same downloads.
+// run: an untimed download of each, then rounds of one of each in a random order, so that a change
+// of the machine's load touches both alike. Reports the median times, their ratio (limit 1.1; exits
+// 1 over it) and the ratio of the process's median CPU times over the same downloads.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "../bench_support.h"
 #include "download_world.h"
 #include "report/hooks/ReportHooks.h"
 
@@ -45,41 +47,30 @@ Sample measuredDownload(World& w, bool hooks) {
     return sample;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void BM_DownloadWithAndWithoutReportHooks(benchmark::State& state) {
-    World& w = world();
-    std::vector<double> withoutWall, withWall, withoutCpu, withCpu;
-    bool hooksFirst = false;
-    for (auto _ : state) {
-        for (const bool hooks : {hooksFirst, !hooksFirst}) {
-            const Sample sample = measuredDownload(w, hooks);
-            (hooks ? withWall : withoutWall).push_back(sample.wall);
-            (hooks ? withCpu : withoutCpu).push_back(sample.cpu);
-        }
-        hooksFirst = !hooksFirst;
-    }
-    removeReportHooks();
-    state.counters["without_ms"] = median(withoutWall) * 1000;
-    state.counters["with_ms"] = median(withWall) * 1000;
-    state.counters["ratio"] = median(withWall) / median(withoutWall);
-    state.counters["cpu_ratio"] = median(withCpu) / median(withoutCpu);
-    state.SetBytesProcessed(state.iterations() * 2 * kSize);
-}
-
 }  // namespace
-
-BENCHMARK(BM_DownloadWithAndWithoutReportHooks)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // binds the main run loop to this thread
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int repetitions = 20;
+    if (argc > 2 || (argc == 2 && std::sscanf(argv[1], "--repetitions=%d", &repetitions) != 1)) {
+        std::fprintf(stderr, "usage: %s [--repetitions=N]\n", argv[0]);
+        return 2;
+    }
+    World& w = world();
+    const auto samples = bench::interleaved<Sample>(
+        repetitions, {[&] { return measuredDownload(w, false); }, [&] { return measuredDownload(w, true); }});
+    removeReportHooks();
+    std::vector<double> wall[2], cpu[2];
+    for (int side = 0; side < 2; ++side)
+        for (const Sample& sample : samples[static_cast<std::size_t>(side)]) {
+            wall[side].push_back(sample.wall);
+            cpu[side].push_back(sample.cpu);
+        }
+    const double ratio = bench::median(wall[1]) / bench::median(wall[0]);
+    std::printf("10,000 chunks of 16 KB, medians of %d each: without the hooks %.1f ms, with them %.1f ms\n", repetitions,
+                bench::median(wall[0]) * 1000, bench::median(wall[1]) * 1000);
+    std::printf("with the hooks / without: %.2f (limit <= 1.1)%s; CPU %.2f\n", ratio, ratio > 1.1 ? ": over the limit" : "",
+                bench::median(cpu[1]) / bench::median(cpu[0]));
     std::filesystem::remove_all(world().home);
-    return 0;
+    return ratio <= 1.1 ? 0 : 1;
 }

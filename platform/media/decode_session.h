@@ -38,8 +38,10 @@ struct ByteSource {
 // converted into memory already mapped, without clearing it first. Buffers go back from any thread.
 class PicturePool : public std::enable_shared_from_this<PicturePool> {
 public:
-    // Free buffers kept for the next pictures; more go back to the system.
+    // Free buffers kept for the next pictures (at least kKept, more while they hold no more than
+    // kKeptBytes); the rest go back to the system.
     static constexpr std::size_t kKept = 8;
+    static constexpr std::size_t kKeptBytes = std::size_t{8} << 20;
 
     ~PicturePool() {
         for (void* buffer : free_) std::free(buffer);
@@ -88,7 +90,7 @@ private:
             PicturePool& pool = *lease->pool;
             {
                 std::lock_guard lock(pool.mutex_);
-                if (lease->bytes == pool.size_ && pool.free_.size() < kKept) {
+                if (lease->bytes == pool.size_ && pool.free_.size() < std::max(kKept, kKeptBytes / lease->bytes)) {
                     pool.free_.push_back(lease->buffer);
                     return;
                 }

@@ -9,9 +9,9 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 }
 
+#include "platform/media/libav_log.h"
 #include "platform/media/memory_input.h"
 #include "platform/media/video_decoder.h"
 #include "platform/foundation/clock.h"
@@ -32,8 +32,7 @@ std::atomic<std::int64_t> gChunkSize{256 * 1024};
 // The duration in seconds (NaN when the format does not tell it), or nullopt when the bytes hold no
 // format with an audio or video stream.
 std::optional<double> probeFormat(const Data& bytes, std::int64_t total) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    media_log::silence();
     if (bytes.empty()) return std::nullopt;
     media_input::MemoryInput input{bytes.data(), static_cast<std::int64_t>(bytes.size()),
                       std::max<std::int64_t>(total, static_cast<std::int64_t>(bytes.size()))};

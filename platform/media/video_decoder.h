@@ -1,7 +1,9 @@
 // One playback's pictures: a demuxer and a decoder kept open on a thread of their own, decoding
-// forward to the time last asked for and handing over the frame shown then, and a few frames beyond
-// it while nobody asks, ready for the times that follow. Whoever draws reads the newest frame handed
-// over without waiting; the decoder never runs on the asking thread.
+// forward to the time last asked for and handing over the frame shown then, and frames beyond it
+// while nobody asks, ready for the times that follow. Frames that decode quickly go over in batches:
+// the frame for a time asked comes with those after it decoded within a short while, so a playback
+// asking frame after frame is woken once a batch. Whoever draws reads the newest frame handed over
+// without waiting; the decoder never runs on the asking thread.
 // The bytes come through a reader over a buffer that may still be growing: a read past what has
 // loaded ends the pass, and the next bytes (told by moreBytes) open the input again where needed.
 #pragma once
@@ -37,7 +39,7 @@ public:
     // Any thread: the time whose frame is wanted, and the box in pixels the picture is drawn to (none:
     // the video's own size); the last call wins. A larger picture is converted at the smallest size
     // of its shape that covers the box. A frame decoded ahead for the time is handed over at once;
-    // the decoder is woken when it must decode for the time, or once few frames are left ahead.
+    // the decoder is woken when it must decode for the time, or once half the frames ahead are gone.
     void want(double seconds, int boxWidth = 0, int boxHeight = 0);
     // Any thread: more bytes have loaded. Caught up no longer when the last pass ran short of bytes,
     // until it has been made again with them.

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include "platform/media/decode_session.h"
+#include "platform/media/libav_log.h"
 
 namespace platform {
 
@@ -44,8 +40,7 @@ VideoFrame decodeFrom(std::span<const std::uint8_t> bytes, std::int64_t total, d
 }  // namespace
 
 VideoFrame decodeVideoFrame(std::span<const std::uint8_t> bytes, std::int64_t total, double seconds) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    media_log::silence();
     if (bytes.empty()) return {};
     auto frame = decodeFrom(bytes, total, seconds, true);
     // A seek can land past what a partly loaded file holds: read it from the start instead.
