@@ -1,7 +1,5 @@
 #include "ADPlatformSDK/screens/ADPlatformAdView.h"
 
-#include <algorithm>
-
 #include "ADPlatformSDK/ADPlatformClientAPI.h"
 #include "ADPlatformSDK/ADPlatformLocationManager.h"
 #include "ADPlatformSDK/ADPlatformUtil.h"
@@ -148,20 +146,7 @@ void ADPlatformAdView::showWebView(bool show) {
 }
 
 void ADPlatformAdView::showCloseButton() {
-    // At the top right corner of the creative as it is drawn: a picture of another shape than the
-    // view is fitted inside it (never stretched), and the button stays on the picture.
-    platform::Rect creative = bounds();
-    if (imageView_ && !imageView_->isHidden()) {
-        const platform::Image image = imageView_->image();
-        const platform::Size size = image.isNull() ? platform::Size{} : image.size();
-        if (size.width > 0 && size.height > 0) {
-            const platform::Rect frame = imageView_->frame();
-            const double factor = std::min(frame.width() / size.width, frame.height() / size.height);
-            const double width = size.width * factor, height = size.height * factor;
-            creative = {frame.midX() - width / 2, frame.midY() - height / 2, width, height};
-        }
-    }
-    closeBtn()->setFrame({creative.maxX() - kButtonSide, creative.minY(), kButtonSide, kButtonSide});
+    closeBtn()->setFrame({bounds().width() - kButtonSide, 0, kButtonSide, kButtonSide});
 }
 
 std::shared_ptr<platform::web::WebView> ADPlatformAdView::webView() {
