@@ -492,11 +492,13 @@ private:
                 if (!isPaintedBar(*bar->view) && (!list || !spans(*bar, *list))) continue;
                 // Content tucked away whole under the bar (a header that slides out from under it) is
                 // not seen at all; content cut by the bar is.
-                // Content starting in the status bar's band over a bar at the top of the screen runs
-                // under both.
+                // Content starting in the status bar's band over a bar at the top of the screen and
+                // going on below the bar runs under both (a pull-down header waiting above a list
+                // stays within the band and the bar).
                 const bool fromStatusBar = !platform::ui::Screen::main().isStatusBarHidden() &&
                                            rect.minY() + kSlack < platform::ui::Screen::kStatusBarHeight &&
-                                           bar->visible.minY() <= platform::ui::Screen::kStatusBarHeight + kSlack;
+                                           bar->visible.minY() <= platform::ui::Screen::kStatusBarHeight + kSlack &&
+                                           rect.maxY() > bar->visible.maxY() + kSlack;
                 if (area(bar->visible.intersection(rect)) >= kOverlapArea &&
                     (bar->visible.minY() <= rect.minY() + kSlack || fromStatusBar) &&
                     !inset(bar->visible, kSlack).contains(rect)) {
