@@ -317,7 +317,7 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
         {"textview", [](ViewController& screen, bool broken) {
              auto text = std::make_shared<TextView>(platform::Rect{10, broken ? 0.0 : 64.0, 300, 300});
              text->setEditable(false);
-             text->setText("服务协议\n一、总则");
+             text->setText("服务协议\n一、总则\n二、用户的权利与义务\n三、隐私保护\n四、服务的变更与中止");
              screen.view()->addSubview(text);
              screen.view()->addSubview(std::make_shared<NavigationBar>(platform::Rect{0, 20, 320, 44}));
          }},
