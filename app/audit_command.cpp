@@ -29,6 +29,7 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
@@ -182,6 +183,7 @@ public:
         checkStretchedPictures();
         checkUnlabelledButtons();
         checkContrast();
+        checkShrunkTexts();
         return std::move(findings_);
     }
 
@@ -413,7 +415,14 @@ private:
         return label->convertRectToView(drawnText(*label), nullptr).intersection(shown.visible);
     }
 
-    // A picture (or a label's opaque box) drawn over a sibling label's text: painted after the
+    // Where a button's picture is drawn, in the window (empty without one).
+    static Rect buttonPicture(const platform::ui::Button& button) {
+        const auto& image = button.imageView();
+        if (!image || image->isHidden() || button.currentImage().isNull()) return {};
+        return image->convertRectToView(drawnImage(*image), nullptr);
+    }
+
+    // A picture (a button's too, or a label's opaque box) drawn over a sibling label's text: painted after the
     // text, or before it without covering it whole (a background stands behind the whole text).
     void checkImagesOverTexts() {
         for (const auto& text : shown_) {
@@ -426,6 +435,8 @@ private:
                 Rect drawn;
                 if (const auto* image = dynamic_cast<const platform::ui::ImageView*>(other.view))
                     drawn = image->convertRectToView(drawnImage(*image), nullptr).intersection(other.visible);
+                else if (const auto* button = dynamic_cast<const platform::ui::Button*>(other.view))
+                    drawn = buttonPicture(*button).intersection(other.visible);
                 else if (dynamic_cast<const Label*>(other.view) && isOpaqueCover(*other.view) && other.order > text.order)
                     drawn = other.visible;
                 const Rect both = drawn.intersection(textRect);
@@ -435,6 +446,18 @@ private:
                 findings_.push_back("picture drawn over a text: " + line(*other.view) + " / " + line(*text.view));
             }
         }
+    }
+
+    // Where a text view's text is drawn, in the window, within what shows of it.
+    static Rect shownTextViewText(const platform::ui::TextView& view, const Rect& visible) {
+        if (view.text().empty()) return {};
+        const auto inset = view.textContainerInset();
+        const double width = std::max(0.0, view.bounds().width() - inset.left - inset.right);
+        platform::TextStyle style;
+        style.font = view.font();
+        style.numberOfLines = 0;
+        const Size size = platform::measureText(view.text(), style, {width, platform::kUnbounded});
+        return view.convertRectToView({inset.left, inset.top, width, size.height}, nullptr).intersection(visible);
     }
 
     // Text or a picture partly under a bar drawn over its top, outside table rows (checked
@@ -449,9 +472,11 @@ private:
             Rect rect = shownText(shown);
             if (const auto* image = dynamic_cast<const platform::ui::ImageView*>(&view))
                 rect = image->convertRectToView(drawnImage(*image), nullptr).intersection(shown.visible);
+            const auto* textView = dynamic_cast<const platform::ui::TextView*>(&view);
+            if (textView) rect = shownTextViewText(*textView, shown.visible);
             if (area(rect) <= 0 || rowAndList(view).first) continue;
-            bool scrolled = false;
-            const platform::ui::ScrollView* list = nullptr;
+            bool scrolled = textView && textView->contentOffset().y > -textView->contentInset().top + kSlack;
+            const platform::ui::ScrollView* list = textView;
             for (auto up = view.superview(); up && !scrolled; up = up->superview())
                 if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(up.get())) {
                     scrolled = scroll->contentOffset().y > -scroll->contentInset().top + kSlack;
@@ -467,7 +492,15 @@ private:
                 if (!isPaintedBar(*bar->view) && (!list || !spans(*bar, *list))) continue;
                 // Content tucked away whole under the bar (a header that slides out from under it) is
                 // not seen at all; content cut by the bar is.
-                if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack &&
+                // Content starting in the status bar's band over a bar at the top of the screen and
+                // going on below the bar runs under both (a pull-down header waiting above a list
+                // stays within the band and the bar).
+                const bool fromStatusBar = !platform::ui::Screen::main().isStatusBarHidden() &&
+                                           rect.minY() + kSlack < platform::ui::Screen::kStatusBarHeight &&
+                                           bar->visible.minY() <= platform::ui::Screen::kStatusBarHeight + kSlack &&
+                                           rect.maxY() > bar->visible.maxY() + kSlack;
+                if (area(bar->visible.intersection(rect)) >= kOverlapArea &&
+                    (bar->visible.minY() <= rect.minY() + kSlack || fromStatusBar) &&
                     !inset(bar->visible, kSlack).contains(rect)) {
                     findings_.push_back("content under a bar drawn over it: " + line(view) + " / " + line(*bar->view));
                     break;
@@ -536,13 +569,22 @@ private:
         return false;
     }
 
+    // The view of the screen holding the view (the nearest one a view controller owns), else its
+    // window: a spinner and a failure count together only within one screen.
+    static const View* screenViewOf(const View& view) {
+        for (auto up = view.superview(); up; up = up->superview())
+            if (up->viewController() || !up->superview()) return up.get();
+        return nullptr;
+    }
+
     void checkSpinnerBesideError() {
         for (const auto& spinner : shown_) {
             if (!turns(*spinner.view)) continue;
+            const View* screen = screenViewOf(*spinner.view);
             for (const auto& shown : shown_) {
                 const auto* label = dynamic_cast<const Label*>(shown.view);
-                if (!label || !tellsOfFailure(text(*label)) || area(shownText(shown)) <= 0 ||
-                    label->window() != spinner.view->window())
+                if (!label || !tellsOfFailure(text(*label)) || area(shownText(shown)) <= 0 || !screen ||
+                    !label->isDescendantOfView(screen))
                     continue;
                 findings_.push_back("spinner turning beside a failure: " + line(*spinner.view) + " / " + line(*label));
                 break;
@@ -764,6 +806,18 @@ private:
             const auto* label = static_cast<const Label*>(shown->view);
             const platform::Color own = label->effectiveStyle().color;
             if (best < kLeastContrast && (own.alpha < 0.1 || contrast(own, background) < kLeastContrast)) findings_.push_back("text hard to see against what is behind it: " + line(*shown->view));
+        }
+    }
+
+    // A text whose label shrinks its font to fit below a size that can be read.
+    void checkShrunkTexts() {
+        constexpr double kLeastReadable = 9;   // points
+        for (const auto& shown : shown_) {
+            const auto* label = dynamic_cast<const Label*>(shown.view);
+            if (!label || text(*label).empty() || area(shownText(shown)) <= 0) continue;
+            const double size = label->effectiveStyle().font.pointSize();
+            if (size < label->font().pointSize() && size < kLeastReadable)
+                findings_.push_back("text shrunk to an unreadable size: " + line(*label));
         }
     }
 

@@ -11,6 +11,7 @@
 #include "app/audit_command.h"
 #include "app/host.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/animation.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
@@ -300,6 +302,39 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
              if (broken) spinner->startAnimating();
              addLabel(*screen.view(), {20, 240, 280, 20}, "加载视频失败")->setTextAlignment(platform::TextAlignment::Center);
          }},
+        // A spinner turning in the left column beside a failure text in the same column, or with the
+        // failure in the right column (another screen's).
+        {"spinner-column", [](ViewController& screen, bool broken) {
+             const auto [left, right] = addColumns(screen);
+             auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
+             spinner->setFrame({70, 200, 20, 20});
+             left->addSubview(spinner);
+             spinner->startAnimating();
+             addLabel(broken ? *left : *right, {10, 240, 140, 20}, "加载视频失败");
+         }},
+        // A text view starting at the top of the screen, under the status bar and a navigation bar
+        // over it, or starting below the bar.
+        {"textview", [](ViewController& screen, bool broken) {
+             auto text = std::make_shared<TextView>(platform::Rect{10, broken ? 0.0 : 64.0, 300, 300});
+             text->setEditable(false);
+             text->setText("服务协议\n一、总则\n二、用户的权利与义务\n三、隐私保护\n四、服务的变更与中止");
+             screen.view()->addSubview(text);
+             screen.view()->addSubview(std::make_shared<NavigationBar>(platform::Rect{0, 20, 320, 44}));
+         }},
+        // A size text running over a button's picture beside it, or ending before the button.
+        {"button-picture", [](ViewController& screen, bool broken) {
+             addLabel(*screen.view(), {20, 100, broken ? 240.0 : 200.0, 20}, "6 bytes")
+                 ->setTextAlignment(platform::TextAlignment::Right);
+             auto heart = std::make_shared<Button>(ButtonType::Custom, platform::Rect{230, 90, 40, 40});
+             heart->setImage(redSquare());
+             screen.view()->addSubview(heart);
+         }},
+        // A date shrunk to fit a narrow label: far below a readable size, or a little.
+        {"shrunk", [](ViewController& screen, bool broken) {
+             auto label = addLabel(*screen.view(), {20, 100, broken ? 40.0 : 110.0, 18}, "2026-12-18 08:00");
+             label->setFont(platform::Font::system(12));
+             label->setAdjustsFontSizeToFitWidth(true);
+         }},
         // A long text in a label tall enough for three lines: cut on one line, or wrapped.
         {"ellipsis", [](ViewController& screen, bool broken) {
              auto label = addLabel(*screen.view(), {20, 100, 200, 80}, "分享成功，链接已复制，可以发给好友了");
@@ -395,7 +430,7 @@ void showPair(const std::string& argument) {
     const auto at = pairs().find(rule);
     if (at == pairs().end() || (kind != "broken" && kind != "fine")) {
         std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis|lines|toasts|divider|clipped|grow|"
-                     "stretch|button|ring broken|fine\n";
+                     "stretch|button|ring|spinner-column|textview|button-picture|shrunk broken|fine\n";
         return;
     }
     if (window) window->setHidden(true);

@@ -309,20 +309,23 @@ void AddressBook::requestAccess(AccessBlock completion) {
 }
 
 void AddressBook::setAuthorizationStatus(int status) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-}
-
-void AddressBook::answerAccessRequest(bool granted) {
     std::vector<AccessBlock> waiting;
+    bool nowAuthorized = false;
     {
         std::lock_guard lock(mutex_);
-        status_ = granted ? Authorized : Denied;
-        waiting.swap(pending_);
+        nowAuthorized = status == Authorized && status_ != Authorized;
+        status_ = status;
+        // A request still open hears the decision, however it was made.
+        if (status != NotDetermined) waiting.swap(pending_);
     }
+    const bool granted = status == Authorized;
     for (auto& block : waiting)
         if (block) DispatchQueue::global()->async([block = std::move(block), granted] { block(granted); });
+    // Access granted changes what every handle holds: they hear it as an outside change.
+    if (nowAuthorized) notifyHandles(nullptr);
 }
+
+void AddressBook::answerAccessRequest(bool granted) { setAuthorizationStatus(granted ? Authorized : Denied); }
 
 std::size_t AddressBook::pendingAccessRequests() const {
     std::lock_guard lock(mutex_);

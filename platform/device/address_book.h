@@ -140,9 +140,12 @@ public:
     // the change callbacks). Without access it holds nobody and cannot save.
     std::shared_ptr<AddressBookHandle> createHandle();
 
-    // --- The outside side: the host and tests. Each change reaches every handle as an outside change.
+    // --- The outside side: the host and tests. Each change reaches every handle as an outside change,
+    // and so does the status turning authorised.
+    // A decided status (not NotDetermined) also answers the pending requests: each completion runs on
+    // a background thread.
     void setAuthorizationStatus(int status);
-    // Decides the pending requests (and the status): each completion runs on a background thread.
+    // Decides the pending requests (and the status), as the user answering the prompt.
     void answerAccessRequest(bool granted);
     std::size_t pendingAccessRequests() const;
     // Requests for access made since the last resetAuthorization().

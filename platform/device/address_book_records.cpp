@@ -1,6 +1,5 @@
 #include "platform/device/address_book_records.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -20,10 +19,9 @@ std::shared_ptr<AddressBookHandle> AddressBookRecords::newAddressBook() {
             answer->done = true;
             answer->answered.notify_all();
         });
-        // The outside may also decide the status without answering the prompt.
+        // Every decision of the status answers the request (also one made without the prompt).
         std::unique_lock lock(answer->mutex);
-        while (!answer->done && book.authorizationStatus() == AddressBook::NotDetermined)
-            answer->answered.wait_for(lock, std::chrono::milliseconds(20));
+        answer->answered.wait(lock, [&answer] { return answer->done; });
     }
     return book.createHandle();
 }

@@ -26,10 +26,17 @@ std::optional<std::string> refusal(const std::string& name, bool folder) {
     return std::nullopt;
 }
 
+bool isNetworkFailure(const CloudAPIError& error) {
+    return error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork;
+}
+
 std::string renameFailure(const CloudAPIError& error) {
-    if (error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork)
-        return "网络异常,重命名失败";
+    if (isNetworkFailure(error)) return "网络异常,重命名失败";
     return "重命名失败:" + error.localizedDescription();
+}
+
+std::string moveFailure(const CloudAPIError& error) {
+    return isNetworkFailure(error) ? "网络异常,移动文件失败" : "移动文件失败";
 }
 
 }  // namespace file_names

@@ -13,7 +13,14 @@ namespace file_names {
 // name and a file's have their own words.
 std::optional<std::string> refusal(const std::string& name, bool folder);
 
+// Whether the request failed on the way (no network, no connection, no answer in time) rather than
+// being refused by the service.
+bool isNetworkFailure(const CloudAPIError& error);
+
 // What the toast says when the service did not rename: the network, or the service's reason.
 std::string renameFailure(const CloudAPIError& error);
+
+// What the toast says when a move failed: the network, when that was the reason.
+std::string moveFailure(const CloudAPIError& error);
 
 }  // namespace file_names

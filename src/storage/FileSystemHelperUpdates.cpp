@@ -93,8 +93,7 @@ void FileSystemHelper::postNotificationNameFileIdParentFolderIdInSystemFolder(co
 }
 
 // --- Building blocks, on the worker. A cache file is always written from the in-memory list of its
-// pair (saveFileList), so a record added to the cache list before the in-memory list gains it
-// reaches the file at its next write.
+// pair (saveFileList), so every change reaches the in-memory list before the file is written.
 
 void FileSystemHelper::insertFile(const std::shared_ptr<CARespFile>&, std::int64_t folderId,
                                   std::int64_t systemFolderId) {
@@ -556,9 +555,10 @@ void FileSystemHelper::insertFileToImageCacheOnThread(const CAFileList& files, s
 }
 
 void FileSystemHelper::addFilesOnThread(const CAFileList& files, std::int64_t destFolderId) {
-    for (const auto& file : files) {
-        if (file) insertFile(file, destFolderId, 0);
-    }
+    // The cache file is written from the in-memory list, so the records join that list first (taking
+    // the folder's cached records when it is not in memory, so that the write keeps them): a record
+    // added now is in the file the next launch reads.
+    readCacheIntoMemory(destFolderId, 0);
     std::vector<std::int64_t> added;
     {
         std::lock_guard lock(mutex_);
@@ -570,6 +570,8 @@ void FileSystemHelper::addFilesOnThread(const CAFileList& files, std::int64_t de
             added.push_back(file->fileId);
         }
     }
+    if (std::any_of(files.begin(), files.end(), [](const auto& file) { return file != nullptr; }))
+        insertFile(nullptr, destFolderId, 0);
     for (const std::int64_t fileId : added)
         postNotificationNameFileIdParentFolderIdInSystemFolder(FSMAddFileNotification, fileId, destFolderId, 0);
 }

@@ -375,8 +375,8 @@ TEST_F(FileSystemHelperUpdatesTest, ACopyEntersTheDestinationWithTheSourcesIcons
     const auto& finished = heard_.one(FSMCopyFileDidFinishNotification);
     EXPECT_EQ(finished.userInfo.at(FSMObjectKey), platform::Value(9));
     EXPECT_EQ(finished.userInfo.at(FSMFileOperatorResultKey), platform::Value(true));
-    // The cache file was written before the record entered the list: it follows at the next write.
-    EXPECT_EQ(onDisk(6), Ids{20});
+    // The record is in the cache file at once: the next launch reads it.
+    EXPECT_EQ(onDisk(6), (Ids{20, 21}));
 
     heard_.clear();   // the same record again neither doubles nor announces it
     helper_->addFolder(record(21, "f9.txt"), 6);

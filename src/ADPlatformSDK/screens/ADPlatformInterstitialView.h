@@ -31,6 +31,7 @@ public:
 
 protected:
     void dismiss() override;
+    void showCloseButton() override;
 
 private:
     std::shared_ptr<platform::ui::Control> overlayView_;

@@ -221,7 +221,7 @@ const std::shared_ptr<platform::ui::Label>& FileBrowserController::foldTipLabel(
         const double height = myTableView->rowHeight() > 0 ? myTableView->rowHeight() : 55;
         foldTipLabel_ = std::make_shared<platform::ui::Label>(
             Rect(0, table.size.height / 2 - height / 2, table.size.width, height));
-        foldTipLabel_->setText("空文件夹");
+        foldTipLabel_->setText(kEmptyFolderTip);
         foldTipLabel_->setFont(platform::Font::boldSystem(20));
         foldTipLabel_->setTextColor(Color::rgb(85, 85, 85));
         foldTipLabel_->setTextAlignment(platform::TextAlignment::Center);

@@ -28,6 +28,7 @@
 
 class BackgroundScaleButton;
 class CARespFile;
+class CloudAPIError;
 class CloudAPITask;
 class IconTitleTipViewController;
 class LocalThumbnailManager;
@@ -476,6 +477,11 @@ public:
     // empty after a list without one.
     std::int64_t lastListErrorCode = 0;
     std::string lastListErrorText;
+    // Keeps the failure of the folder's last list and lets the tip of an empty list say it: "网络异常"
+    // when the list could not be read, "空文件夹" when it was read and is empty.
+    void noteListError(const CloudAPIError& error);
+    static constexpr const char* kEmptyFolderTip = "空文件夹";
+    static constexpr const char* kListUnreadTip = "网络异常";
     bool isDeleteItem = false;
     bool isDisplaySelectBtn = false;
     bool bLockingFiles = false;

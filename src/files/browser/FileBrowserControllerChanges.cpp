@@ -8,6 +8,7 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "account/UserManagerNotifications.h"
@@ -99,11 +100,16 @@ void FileBrowserController::folderDidChangeNotification(const Note& note) {
     }
     _nVirtual = std::count_if(fileLists.begin(), fileLists.end(), [](const FilePtr& file) { return file->fileId < 1; });
     const auto error = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>();
-    lastListErrorCode = error && error->error.code != 4000 ? error->error.code : 0;
-    lastListErrorText = lastListErrorCode != 0 ? error->error.localizedDescription() : std::string();
-    if (lastListErrorCode != 0 && lastListErrorCode != 2004) foldTipLabel()->setText("网络异常");
+    noteListError(error ? error->error : CloudAPIError());
     if (static_cast<std::int64_t>(list.size()) >= reqPageSize() && changedFolderId == 0) ++currentPageNum;
     if (std::exchange(refreshAfterCache_, false) && fbState_ == 0 && !reloading) refreshTableViewDataSource();
+}
+
+void FileBrowserController::noteListError(const CloudAPIError& error) {
+    lastListErrorCode = error.code != CloudAPIError::kUserCancelled ? error.code : 0;
+    lastListErrorText = lastListErrorCode != 0 ? error.localizedDescription() : std::string();
+    const bool unread = lastListErrorCode != 0 && lastListErrorCode != CloudAPIError::kInvalidSessionKey;
+    foldTipLabel()->setText(unread ? kListUnreadTip : kEmptyFolderTip);
 }
 
 void FileBrowserController::setDataArray(const FileList& list) {

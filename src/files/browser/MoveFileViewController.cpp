@@ -10,6 +10,7 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "files/FileNameRules.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
@@ -202,12 +203,12 @@ void MoveFileViewController::requstFolder() {
 }
 
 void MoveFileViewController::listFilesResponse(CloudAPITask&, std::int64_t, std::shared_ptr<CARespListFiles> listFiles,
-                                               const platform::Value&, const CloudAPIError&) {
+                                               const platform::Value&, const CloudAPIError& error) {
     FileList list;
     if (listFiles && listFiles->fileList) list = *listFiles->fileList;
     const std::weak_ptr<MoveFileViewController> weak = moveSelf();
-    auto apply = [weak, list = std::move(list)] {
-        if (const auto screen = weak.lock()) screen->applyFolderList(list);
+    auto apply = [weak, list = std::move(list), error] {
+        if (const auto screen = weak.lock()) screen->applyFolderList(list, error);
     };
     if (platform::RunLoop::isMainThread())
         apply();
@@ -215,7 +216,9 @@ void MoveFileViewController::listFilesResponse(CloudAPITask&, std::int64_t, std:
         platform::RunLoop::main().post(std::move(apply));
 }
 
-void MoveFileViewController::applyFolderList(const FileList& list) {
+void MoveFileViewController::applyFolderList(const FileList& list, const CloudAPIError& error) {
+    // A list that could not be read says so instead of calling the folder empty.
+    noteListError(error);
     setDataArray(list);
     allFileList = fileLists;
     _nVirtual = std::count_if(fileLists.begin(), fileLists.end(), [](const FilePtr& file) { return file->fileId < 1; });
@@ -309,15 +312,15 @@ void MoveFileViewController::showWaitProgressWithTip(const std::string& tip) {
 }
 
 void MoveFileViewController::moveFileDidFinishNotification(const Note& note) {
-    std::int64_t code = 0;
-    if (const auto error = note.userInfo.at(FSMFileOperatorResultKey).asObject<FSMErrorObject>())
-        code = error->error.code;
+    CloudAPIError failure;
+    if (const auto error = note.userInfo.at(FSMFileOperatorResultKey).asObject<FSMErrorObject>()) failure = error->error;
+    const std::int64_t code = failure.code;
     if (code == 0 || code == 1000) {
         moveToast(code == 0 ? "移动文件成功" : "移动文件已存在");
         navBackPoppverViewController();
         return;
     }
-    moveToast("移动文件失败");
+    moveToast(file_names::moveFailure(failure));
     FileSystemManager::instance().resetCutOperation();
     if (waitProgHub) waitProgHub->removeFromSuperview();
 }

@@ -79,7 +79,7 @@ protected:
     std::shared_ptr<MoveFileViewController> moveSelf();
 
 private:
-    void applyFolderList(const FileList& list);
+    void applyFolderList(const FileList& list, const CloudAPIError& error);
 };
 
 class MoveFileViewController_iPad : public MoveFileViewController {

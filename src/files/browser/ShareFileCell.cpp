@@ -70,7 +70,9 @@ void shareCellBuildParts(Cell& cell) {
                                     15, Color::rgb(51, 51, 51));
     content.addSubview(cell.nameLabel);
     cell.prepTimeLabel = shareCellLabel({kShareCellTimeAnchor + 20, 33, 120, 18}, 12, Color::rgb(153, 153, 153));
-    cell.prepTimeLabel->setMinimumScaleFactor(0.6);
+    // Shrunk to fit beside the size, the date stays readable (10 points); past that it is cut.
+    cell.prepTimeLabel->setMinimumScaleFactor(10.0 / 12);
+    cell.prepTimeLabel->setLineBreakMode(platform::LineBreakMode::TruncateTail);
     content.addSubview(cell.prepTimeLabel);
     cell.fileSizeLabel = shareCellLabel({220, 33, 60, 18}, 12, Color::rgb(153, 153, 153));
     cell.fileSizeLabel->setAutoresizingMask(kShareCellFlexibleLeft);

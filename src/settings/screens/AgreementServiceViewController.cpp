@@ -59,6 +59,8 @@ AgreementServiceViewController::AgreementServiceViewController() : CloudBaseCont
 void AgreementServiceViewController::viewDidLoad() {
     callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle(kTitle);
+    // The text starts below the bars, so that its heading can be read.
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     const Color grey = Color::rgb(245, 245, 245);
     view()->setBackgroundColor(grey);
     if (agreeTxtview) {

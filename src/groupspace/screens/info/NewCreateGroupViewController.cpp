@@ -132,10 +132,11 @@ void NewCreateGroupViewController::hiddenGroupIntroduce() {
         if (view) view->setHidden(true);
 }
 
+// The name is counted and cut in bytes, as the service stores it and as the refusal says.
 void NewCreateGroupViewController::groupNameChanged() {
     if (!groupName) return;
-    const std::string& text = groupName->text();
-    const std::size_t length = platform::text::utf16Length(text);
+    const std::string text = groupName->text();
+    const std::size_t length = text.size();
     if (length == 0) {
         placeholderNameLable->setText(" 请输入群名称");
         nameLabel->setText(counter(0, kNameLimit));
@@ -144,7 +145,9 @@ void NewCreateGroupViewController::groupNameChanged() {
         nameLabel->setText(counter(length, kNameLimit));
         placeholderNameLable->setText("");
     } else {
-        groupName->setText(platform::text::utf16Prefix(text, kNameLimit));
+        const std::string cut = stored_names::utf8Prefix(text, kNameLimit);
+        groupName->setText(cut);
+        nameLabel->setText(counter(cut.size(), kNameLimit));
         placeholderNameLable->setText("");
         groupName->resignFirstResponder();
     }

@@ -26,7 +26,7 @@ void showSensitiveWordTip(std::shared_ptr<IconTitleTipViewController>& tip);
 class NewCreateGroupViewController : public CloudBaseController, public platform::ui::TextViewDelegate {
 public:
     static constexpr const char* kNibName = "NewCreateGroupViewController";
-    static constexpr std::size_t kNameLimit = 255;
+    static constexpr std::size_t kNameLimit = 255;   // bytes (UTF-8), as the service counts a name
     static constexpr std::size_t kMemoLimit = 200;
 
     explicit NewCreateGroupViewController(std::string nibName = kNibName);
