@@ -4,6 +4,7 @@
 # again) and backs up a new photo; then a database that cannot be opened at all, which stops backup
 # with the reason.
 # Usage: damaged_backup_db.sh HOST HOME RESOURCES
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 home=$2 resources=$3
 rm -rf "$home" && mkdir -p "$home" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1

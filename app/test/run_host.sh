@@ -4,10 +4,7 @@
 # Usage: run_host.sh HOST HOME SCRIPT [OPTION...]
 host=$1 home=$2 script=$3
 shift 3
-# Nothing the app asks goes beyond this machine, a name lookup included: a request to another host
-# goes to a proxy that is not there and fails at once (loopback never takes a proxy; the casting
-# sandbox's pair is reached directly). The tests' main sets the same.
-export all_proxy=http://127.0.0.1:9 no_proxy=localhost,127.0.0.0/8,::1,10.231.0.0/24
+. "$(dirname "$0")/this_machine_only.sh"
 rm -rf "$home" && mkdir -p "$home" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 # The device's free space is pinned: a nearly full disk of the machine would bring up the app's
