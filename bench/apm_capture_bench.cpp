@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "the emulator did not start\n");
         }
-        Vigil::resetForTesting();
         emulator.stop();
     }
     std::filesystem::remove_all(folder);

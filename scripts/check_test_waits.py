@@ -13,13 +13,29 @@ Kinds:
   sleep           a sleep in a test (sleep_for, usleep, sleepFor): a poll loop duplicates the hang
                   guard's waits, a plain sleep stands in for a condition.
   settle-window   runMainUntil([] { return false; }, N): runs the main loop for a fixed time instead of
-                  until what the test looks at next has happened.
-  script-wait     a host script's bare `wait N`: a fixed time instead of `wait N shown|gone|idle`.
+                  until what the test looks at next has happened; also each call of a helper that
+                  does so (`settle(0.3)` where settle hands its argument on as the window,
+                  `settleMain()` whose body holds a window or calls such a helper), found in the
+                  file and the test headers it includes.
+  elapsed-assert  an assertion on the time a step took (EXPECT_LT(steady_clock::now() - start, 2s)):
+                  on a crowded machine any step may take longer.
+  script-wait     a host script's bare `wait N`: a fixed time instead of `wait N shown|gone|idle`;
+                  also in the host scripts a test driver (.sh) hands the host.
+  script-short    a host script's wait for a condition with a limit below the hang limit
+                  (`wait 10 shown X`): on a crowded machine the screen comes later. Use `wait 60`.
+  driver-sleep    a test driver's sleep outside a loop that looks for a condition (.sh `sleep N`,
+                  .py `time.sleep`): a fixed time instead of a condition.
+
+Waits counted as short-limit include the helpers runMainUntil, waitUntil, waitFor, wait_for,
+arrived, take, pollUntil, eventually and rawStatus (whose limit is in milliseconds); a limit given
+as a named constant is looked up in the file and its test headers (the hang limit's names count as
+the hang limit).
   unchecked-cast  a dynamic cast's result used through `->` before any check of it: one regression
                   then crashes the process, and with it every other suite of its test entry.
 
 A line (or the line above it) carrying "waits-check: allow" followed by a reason is not counted:
-for a sleep whose length is the subject of the test, or a window that checks nothing comes.
+for a sleep whose length is the subject of the test, or a window that checks nothing comes where
+what it rules out cannot be waited for (the reason says why).
 
 Findings that were in the tree when the check came are listed in scripts/test_waits_known.txt
 (kind, file, count): they are printed as known and do not fail the check; a file with more of a
@@ -37,26 +53,44 @@ HANG_LIMIT_SECONDS = 60
 ALLOW = "waits-check: allow"
 
 CHECKED = re.compile(r"\b(ASSERT_\w+|EXPECT_\w+)\s*\(|\bif\s*\(\s*!?\s*(runMainUntil|waitUntil|waitFor)|\breturn\s+\w*\(?\s*(runMainUntil|waitUntil|waitFor)")
-WAIT_CALL = re.compile(r"\b(runMainUntil|wait_for|arrived|take)\s*\(")
+WAIT_CALL = re.compile(r"\b(runMainUntil|wait_for|arrived|take|pollUntil|eventually|rawStatus)\s*\(")
 SLEEP = re.compile(r"\b(sleep_for|usleep|sleepFor|sleep_until)\s*\(")
 PROMISE = re.compile(r"^\s*std::promise<.*>\s+\w+(\s*,\s*\w+)*\s*;")
 SETTLE = re.compile(r"runMainUntil\(\s*\[\]\s*(\(\s*\))?\s*\{\s*return false;\s*\}\s*,\s*([0-9.]+)\s*\)")
 CAST = re.compile(r"\bauto\s*\*?\s+(\w+)\s*=\s*(?:std::)?dynamic_(?:pointer_)?cast<")
 SCRIPT_WAIT = re.compile(r"^\s*wait\s+[0-9.]+\s*$")
+SCRIPT_CONDITION_WAIT = re.compile(r"^\s*wait\s+([0-9.]+)\s+\S")
+# A window whose length is the helper's parameter: runMainUntil([] { return false; }, seconds).
+PARAM_SETTLE = re.compile(r"runMainUntil\(\s*\[\]\s*(\(\s*\))?\s*\{\s*return false;\s*\}\s*,\s*([A-Za-z_]\w*)\s*\)")
+FUNCTION = re.compile(r"^\s*(?:(?:static|inline|virtual|constexpr)\s+)*(?:void|bool|auto|int)\s+(\w+)\s*\(([^()]*)\)\s*"
+                      r"(?:const\s*)?(?:override\s*)?\{")
+CONSTANT = re.compile(r"\b(?:constexpr|const)\s+(?:auto|double|float|int|long|std::chrono::\w+)\s+(k\w+)\s*(?:=\s*([^;]+?)|\{([^;{}]+)\})\s*;")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ASSERT_TIME = re.compile(r"\b(?:ASSERT|EXPECT)_(?:LT|LE|GT|GE|NEAR)\s*\(")
+ELAPSED_NAME = re.compile(r"\b(?:const\s+)?auto\s+(\w+)\s*=\s*(?:std::)?(?:chrono::)?steady_clock::now\(\)\s*-")
+HANG_NAMES = {"kHangLimit": HANG_LIMIT_SECONDS, "kHangLimitSeconds": HANG_LIMIT_SECONDS}
 
 
-def seconds_of(text):
-    """The limit a call's last argument names, in seconds, or None when it is no literal."""
-    text = text.strip()
+def seconds_of(text, constants=None, depth=0):
+    """The limit a call's argument names, in seconds, or None when it is neither a literal nor a
+    constant with a literal value (`constants`: name -> its value's text)."""
+    text = re.sub(r"\btestsupport::", "", text.strip())
+    if depth > 4:
+        return None
     m = re.fullmatch(r"([0-9]+(?:\.[0-9]+)?)", text)
     if m:
         return float(m.group(1))
-    m = re.fullmatch(r"(?:std::)?(?:chrono::)?(seconds|milliseconds)\s*[({]\s*([0-9]+)\s*[)}]", text)
+    m = re.fullmatch(r"(?:std::)?(?:chrono::)?(seconds|milliseconds)\s*[({]\s*(\w+)\s*[)}]", text)
     if m:
-        return float(m.group(2)) / (1000 if m.group(1) == "milliseconds" else 1)
+        inner = seconds_of(m.group(2), constants, depth + 1)
+        return None if inner is None else inner / (1000 if m.group(1) == "milliseconds" else 1)
     m = re.fullmatch(r"([0-9]+)(ms|s)", text)
     if m:
         return float(m.group(1)) / (1000 if m.group(2) == "ms" else 1)
+    if text in HANG_NAMES:
+        return float(HANG_NAMES[text])
+    if constants and text in constants:
+        return seconds_of(constants[text], constants, depth + 1)
     return None
 
 
@@ -141,13 +175,145 @@ def unchecked_use(lines, index, name):
     return None
 
 
-def check_source(path, rel, findings):
-    with open(path, encoding="utf-8", errors="replace") as f:
-        lines = f.read().split("\n")
+def strip_comments(lines):
+    """The lines with their // comments cut off."""
+    return [line.split("//")[0] for line in lines]
+
+
+def body_end(lines, index, column):
+    """The index of the line where the block opened at lines[index][column] ('{') closes."""
+    depth = 0
+    for j in range(index, min(len(lines), index + 200)):
+        text = lines[j][column:] if j == index else lines[j]
+        for c in text:
+            if c == "{":
+                depth += 1
+            elif c == "}":
+                depth -= 1
+                if depth == 0:
+                    return j
+    return index
+
+
+class SourceFile:
+    """What one test source defines: its limits given as constants, its helpers that run a window
+    (by name: True for a fixed window, the parameter's position for one given by the caller) and the
+    test headers it includes."""
+
+    def __init__(self, path, rel):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            self.lines = f.read().split("\n")
+        self.rel = rel
+        self.code = strip_comments(self.lines)
+        self.constants = {}
+        for line in self.code:
+            for m in CONSTANT.finditer(line):
+                self.constants[m.group(1)] = (m.group(2) or m.group(3)).strip()
+        self.includes = [m.group(1) for m in (INCLUDE.match(line) for line in self.lines) if m]
+        self.functions = []   # (name, parameters, first line, last line)
+        for i, line in enumerate(self.code):
+            m = FUNCTION.match(line)
+            if m and m.group(1) not in ("if", "while", "for", "switch"):
+                params = [p.strip().split("=")[0].split()[-1].lstrip("&*") if p.strip() else "" for p in m.group(2).split(",")]
+                self.functions.append((m.group(1), params, i, body_end(self.code, i, m.end() - 1)))
+        self.windows = {}
+        self.defined = {name for name, _, _, _ in self.functions}
+
+    def find_windows(self, outside):
+        """Marks the helpers whose body runs a window, directly or through another such helper
+        (`outside`: the helpers of the headers this file includes). True when something changed."""
+        changed = False
+        for name, params, first, last in self.functions:
+            if name in self.windows:
+                continue
+            body = "\n".join(self.code[first:last + 1])
+            # The definition's own line holds its name and parameters, never a call of itself.
+            calls_body = "\n".join([self.code[first][self.code[first].index("{"):]] + self.code[first + 1:last + 1])
+            window = None
+            if SETTLE.search(body):
+                window = True
+            else:
+                m = PARAM_SETTLE.search(body)
+                if m and m.group(2) in params:
+                    window = params.index(m.group(2))
+            if window is None:
+                known = dict(outside)
+                known.update(self.windows)
+                for other, kind in known.items():
+                    if other == name:
+                        continue
+                    if kind is True and re.search(r"\b" + other + r"\s*\(\s*\)", calls_body):
+                        window = True
+                        break
+                    if kind is not True:
+                        for call in re.finditer(r"\b" + other + r"\s*\(", calls_body):
+                            args = call_arguments(calls_body, call.end() - 1)
+                            if args and len(args) > kind and seconds_of(args[kind], self.constants):
+                                window = True
+                        if window:
+                            break
+            if window is not None:
+                self.windows[name] = window
+                changed = True
+        return changed
+
+
+def header_of(rel, include, files):
+    """The scanned file an include names (from the tests folder or beside the including file)."""
+    for candidate in (os.path.normpath(os.path.join(os.path.dirname(rel), include)), os.path.join("tests", include)):
+        if candidate in files:
+            return candidate
+    return None
+
+
+def visible(rel, files, seen=None):
+    """The scanned files whose helpers and constants `rel` sees: itself and its test headers."""
+    seen = set() if seen is None else seen
+    if rel in seen:
+        return seen
+    seen.add(rel)
+    for include in files[rel].includes:
+        header = header_of(rel, include, files)
+        if header:
+            visible(header, files, seen)
+    return seen
+
+
+def analyse(files):
+    """Finds every file's window helpers, also those built on the helpers of the headers it includes."""
+    for _ in range(6):
+        changed = False
+        for rel, source in files.items():
+            outside = {}
+            for other in visible(rel, files) - {rel}:
+                for name, kind in files[other].windows.items():
+                    if name not in source.defined:
+                        outside[name] = kind
+            changed |= source.find_windows(outside)
+        if not changed:
+            break
+
+
+def check_source(source, files, findings):
+    lines, rel = source.lines, source.rel
     in_support = rel.startswith("tests/support/")
+    seen_files = visible(rel, files)
+    constants = {}
+    windows = {}
+    for other in sorted(seen_files - {rel}):
+        constants.update(files[other].constants)
+        windows.update(files[other].windows)
+    constants.update(source.constants)
+    for name in source.defined:   # a helper of this file hides one of the same name in its headers
+        windows.pop(name, None)
+    windows.update(source.windows)
+    definitions = {first for _, _, first, _ in source.functions}
+    elapsed = set()
     seen_short = set()
     for i, line in enumerate(lines):
-        code = line.split("//")[0]
+        code = source.code[i]
+        for m in ELAPSED_NAME.finditer(code):
+            elapsed.add(m.group(1))
         if allowed(lines, i):
             continue
         if SLEEP.search(code) and not in_support:
@@ -159,10 +325,31 @@ def check_source(path, rel, findings):
             used = unchecked_use(lines, i, cast.group(1))
             if used is not None and not allowed(lines, used):
                 findings.append(("unchecked-cast", rel, used + 1, lines[used].strip()))
+        if ASSERT_TIME.search(code) and not in_support:
+            first, statement = statement_at(source.code, i)
+            if first == i and ("steady_clock::now()" in statement or
+                               any(re.search(r"\b" + name + r"\b", statement) for name in elapsed)):
+                findings.append(("elapsed-assert", rel, i + 1, line.strip()))
         m = SETTLE.search(code)
         if m:
             findings.append(("settle-window", rel, i + 1, line.strip()))
             continue
+        if i not in definitions and not in_support:
+            for name, kind in windows.items():
+                for call in re.finditer(r"(?<![\w:~])" + name + r"\s*\(", code):
+                    if re.search(r"\b(void|bool|auto|int)\s+$", code[:call.start()]):
+                        continue   # a declaration
+                    if kind is True:
+                        findings.append(("settle-window", rel, i + 1, line.strip()))
+                        break
+                    first, statement = statement_at(source.code, i)
+                    offset = sum(len(l) + 1 for l in source.code[first:i]) + call.end() - 1
+                    args = call_arguments(statement, offset)
+                    if args and len(args) > kind:
+                        limit = seconds_of(args[kind], constants)
+                        if limit:
+                            findings.append(("settle-window", rel, i + 1, line.strip()))
+                            break
         for call in WAIT_CALL.finditer(code):
             first, statement = statement_at(lines, i)
             offset = sum(len(l) + 1 for l in lines[first:i]) + call.end() - 1
@@ -173,7 +360,15 @@ def check_source(path, rel, findings):
                 # A wait for a predicate with its limit; other waitFor()s count what they wait for.
                 if len(args) < 2 or not args[0].strip().startswith("["):
                     continue
-            limit = seconds_of(args[-1]) if args[-1].strip() else None
+            if call.group(1) in ("pollUntil", "eventually") and len(args) < 2:
+                continue
+            if call.group(1) == "rawStatus":
+                if len(args) < 2:
+                    continue
+                limit = seconds_of(args[1], constants)
+                limit = None if limit is None else limit / 1000   # milliseconds
+            else:
+                limit = seconds_of(args[-1], constants) if args[-1].strip() else None
             if limit is None or limit == 0:   # 0: a look whether it is there yet, no wait
                 continue
             key = (first, call.group(1))
@@ -184,25 +379,92 @@ def check_source(path, rel, findings):
                 findings.append(("short-limit", rel, i + 1, line.strip()))
 
 
+def check_script_line(line, rel, number, findings):
+    if SCRIPT_WAIT.match(line):
+        findings.append(("script-wait", rel, number, line.strip()))
+        return
+    m = SCRIPT_CONDITION_WAIT.match(line)
+    if m and float(m.group(1)) < HANG_LIMIT_SECONDS:
+        findings.append(("script-short", rel, number, line.strip()))
+
+
 def check_script(path, rel, findings):
     with open(path, encoding="utf-8", errors="replace") as f:
         lines = f.read().split("\n")
     for i, line in enumerate(lines):
-        if SCRIPT_WAIT.match(line) and not allowed(lines, i):
-            findings.append(("script-wait", rel, i + 1, line.strip()))
+        if not allowed(lines, i):
+            check_script_line(line, rel, i + 1, findings)
+
+
+def check_shell_driver(path, rel, findings):
+    """A .sh test driver: the host script lines it writes ("...\\nwait 3\\n..."), and its sleeps
+    outside a loop (a loop's sleep paces the look at its condition)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    loops = 0
+    for i, line in enumerate(lines):
+        code = "" if line.lstrip().startswith("#") else line
+        opened = len(re.findall(r"(?:^|[;\s])do(?:\s|$)", code))
+        if not allowed(lines, i):
+            for piece in re.findall(r"(?:\\n|['\"]|^)(wait\s+[0-9.]+(?:\s+[^\\'\"]+)?)(?=\\n|['\"])", code):
+                check_script_line(piece, rel, i + 1, findings)
+            if re.search(r"(^|[;&|]\s*|\bthen\s+|\bdo\s+)sleep\s+[0-9.]+", code) and loops + opened == 0:
+                findings.append(("driver-sleep", rel, i + 1, line.strip()))
+        loops = max(loops + opened - len(re.findall(r"(?:^|[;\s])done\b", code)), 0)
+
+
+def check_python_driver(path, rel, findings):
+    """A .py test driver: time.sleep outside a `while` loop."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        if "time.sleep(" not in line.split("#")[0] or allowed(lines, i):
+            continue
+        indent = len(line) - len(line.lstrip())
+        in_loop = False
+        for j in range(i - 1, -1, -1):
+            above = lines[j]
+            if not above.strip():
+                continue
+            depth = len(above) - len(above.lstrip())
+            if depth < indent:
+                indent = depth
+                if above.lstrip().startswith("while "):
+                    in_loop = True
+                    break
+                if above.lstrip().startswith(("def ", "class ")):
+                    break
+        if not in_loop:
+            findings.append(("driver-sleep", rel, i + 1, line.strip()))
+
+
+# The drivers the test entries run from scripts/ (the casting sandbox and its control point).
+DRIVERS = ("scripts/dlna-sandbox.sh", "scripts/netns-run.sh", "scripts/upnp-watch.py")
 
 
 def scan(root):
     findings = []
+    sources = {}
     for top in ("tests", "app/test"):
-        for folder, _, files in os.walk(os.path.join(root, top)):
-            for name in sorted(files):
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in sorted(names):
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root)
                 if name.endswith((".cpp", ".h", ".cc")):
-                    check_source(path, rel, findings)
+                    sources[rel] = SourceFile(path, rel)
                 elif ".script" in name:
                     check_script(path, rel, findings)
+                elif name.endswith(".sh"):
+                    check_shell_driver(path, rel, findings)
+                elif name.endswith(".py") and top == "app/test":
+                    check_python_driver(path, rel, findings)
+    for rel in DRIVERS:
+        path = os.path.join(root, rel)
+        if os.path.exists(path):
+            (check_shell_driver if rel.endswith(".sh") else check_python_driver)(path, rel, findings)
+    analyse(sources)
+    for source in sources.values():
+        check_source(source, sources, findings)
     findings.sort(key=lambda f: (f[0], f[1], f[2]))
     return findings
 
@@ -232,8 +494,9 @@ def main():
         counts[(kind, rel)] = counts.get((kind, rel), 0) + 1
     if options.update:
         with open(known_path, "w", encoding="utf-8") as f:
-            f.write("# Waits in the tests found by scripts/check_test_waits.py when it came, still to be\n"
-                    "# turned into waits for a condition: kind, file, count. Only ever made shorter.\n")
+            f.write("# Waits in the tests found by scripts/check_test_waits.py when it came, or when it learned to\n"
+                    "# see a kind, still to be turned into waits for a condition: kind, file, count. Only ever\n"
+                    "# made shorter.\n")
             for (kind, rel), count in sorted(counts.items()):
                 f.write(f"{kind} {rel} {count}\n")
         print(f"{known_path}: {len(findings)} findings recorded")

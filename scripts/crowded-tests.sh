@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Runs the test phase of a built tree on a few pinned cores with more entries than cores (and, if
-# asked, busy loops on the same cores), as a crowded CI machine runs it, then prints the entries
-# that failed. The sanitizer settings are test.sh's. Nothing is built: build the tree first.
-#   scripts/crowded-tests.sh [--build DIR] [--cpus LIST] [--jobs N] [--hogs N] [--runs N] [-- CTEST-ARGS...]
-# Defaults: build/debug, cpus 0-1, 8 jobs (four entries a core), no hogs, one run. CTEST-ARGS pick
-# entries (-R PATTERN, -E PATTERN). Exit status: 0 when every run passed.
-#   scripts/crowded-tests.sh --hogs 2 -- -R 'CloudVeltoHost|EmulatorTest'
+# asked, busy loops on the same cores and writers that keep the disk busy, as a build beside it
+# does), as a crowded CI machine runs it, then prints the entries that failed. The sanitizer
+# settings are test.sh's. Nothing is built: build the tree first.
+#   scripts/crowded-tests.sh [--build DIR] [--cpus LIST] [--jobs N] [--hogs N] [--disk N] [--runs N] [-- CTEST-ARGS...]
+# Defaults: build/debug, cpus 0-1, 8 jobs (four entries a core), no hogs, no disk writers, one run.
+# Each disk writer writes files of 8 MB and syncs them, over and over, in a folder of its own on the
+# build tree's disk (at most 64 MB each, removed on exit). CTEST-ARGS pick entries (-R PATTERN,
+# -E PATTERN). Exit status: 0 when every run passed.
+#   scripts/crowded-tests.sh --hogs 2 --disk 2 -- -R 'CloudVeltoHost|EmulatorTest'
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/debug
 cpus=0-1
 jobs=8
 hogs=0
+disk=0
 runs=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -19,10 +23,14 @@ while [ $# -gt 0 ]; do
     --cpus) cpus=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --hogs) hogs=$2; shift 2 ;;
+    --disk) disk=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --) shift; break ;;
-    *) echo "usage: $0 [--build DIR] [--cpus LIST] [--jobs N] [--hogs N] [--runs N] [-- CTEST-ARGS...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--cpus LIST] [--jobs N] [--hogs N] [--disk N] [--runs N] [-- CTEST-ARGS...]" >&2; exit 2 ;;
   esac
+done
+for n in "$jobs" "$hogs" "$disk" "$runs"; do
+  case "$n" in ''|*[!0-9]*) echo "$0: counts are whole numbers, not '$n'" >&2; exit 2 ;; esac
 done
 [ -f "$build/CTestTestfile.cmake" ] || { echo "$build is no built test tree" >&2; exit 2; }
 
@@ -32,14 +40,37 @@ for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
   if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
 done
 
-# Busy loops on the same cores, ended (each by its own id) however the script ends.
-hog_pids=()
-stop_hogs() { for pid in "${hog_pids[@]}"; do kill "$pid" 2>/dev/null; done; hog_pids=(); }
-trap stop_hogs EXIT
+# Busy loops on the same cores and disk writers, ended (each by its own id) however the script
+# ends; each writer also stops by itself once this script is gone, and its folder is removed.
+load_pids=()
+disk_root=
+stop_load() {
+  for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  load_pids=()
+  [ -n "$disk_root" ] && rm -rf "$disk_root"
+}
+trap stop_load EXIT
+trap 'exit 130' INT TERM
 for _ in $(seq 1 "$hogs"); do
   taskset -c "$cpus" sh -c 'while :; do :; done' &
-  hog_pids+=($!)
+  load_pids+=($!)
 done
+if [ "$disk" -gt 0 ]; then
+  disk_root=$(mktemp -d "$build/crowded-disk.XXXXXX") || exit 2
+  for n in $(seq 1 "$disk"); do
+    # Eight files of 8 MB in turn, each written and synced to the disk, while this script lives.
+    taskset -c "$cpus" sh -c '
+      owner=$1 folder=$2
+      mkdir -p "$folder" || exit 1
+      i=0
+      while kill -0 "$owner" 2>/dev/null; do
+        dd if=/dev/zero of="$folder/f$((i % 8))" bs=1M count=8 conv=fsync status=none || exit 1
+        i=$((i + 1))
+      done' disk-writer "$$" "$disk_root/w$n" &
+    load_pids+=($!)
+  done
+fi
 
 log=$(mktemp /tmp/cv-crowded.XXXXXX)
 failed_runs=0
@@ -49,7 +80,7 @@ for run in $(seq 1 "$runs"); do
   status=$?
   took=$(($(date +%s) - start))
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -1)
-  echo "run $run of $runs: cpus $cpus, $jobs jobs, $hogs hog(s), $((took / 60)) min $((took % 60)) s: ${summary:-no summary (status $status)}"
+  echo "run $run of $runs: cpus $cpus, $jobs jobs, $hogs hog(s), $disk disk writer(s), $((took / 60)) min $((took % 60)) s: ${summary:-no summary (status $status)}"
   # ctest's closing list: "  12 - Name (Failed)" or "(Timeout)".
   failures=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\)$/  failed: \1/p')
   if [ -n "$failures" ] || [ "$status" -ne 0 ]; then

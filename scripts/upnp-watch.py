@@ -31,10 +31,13 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 
 SSDP = ("239.255.255.250", 1900)
+# The limit of each wait for a device's answer: a renderer or media server on a crowded machine
+# answers late, and only one that does not answer at all fails what the test reads.
+HANG_LIMIT = 60
 AVT = "urn:schemas-upnp-org:service:AVTransport:"
 CDS = "urn:schemas-upnp-org:service:ContentDirectory:"
 CMS = "urn:schemas-upnp-org:service:ConnectionManager:"
-TIMEOUT = 3
+TIMEOUT = HANG_LIMIT
 
 
 def search(bind, target, wait=1.5):
@@ -138,11 +141,22 @@ def check_address(uri, metadata, out):
         head_status, head_type, get_status, get_type, mime_of(info.group(1)) if info else "(none)"))
 
 
+def servers_at(bind, host):
+    """The locations of the media servers at `host`, searched for again until one answers."""
+    end = time.monotonic() + HANG_LIMIT
+    while True:
+        found = [location for location in search(bind, "urn:schemas-upnp-org:device:MediaServer:1")
+                 if urllib.parse.urlsplit(location).hostname == host]
+        if found or time.monotonic() > end:
+            return found
+
+
 def browse_servers(bind, host, out):
     """Browses every media server at `host` as a control point does."""
-    for location in search(bind, "urn:schemas-upnp-org:device:MediaServer:1"):
-        if urllib.parse.urlsplit(location).hostname != host:
-            continue
+    locations = servers_at(bind, host)
+    if not locations:
+        out("media server at %s: none answered a search within %d s" % (host, HANG_LIMIT))
+    for location in locations:
         try:
             name, services = describe(location)
             if CDS not in services or CMS not in services:

@@ -216,6 +216,7 @@ struct Emulator::Impl {
     void serve() {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls", options.host);
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout, options.connectionThreads);
+        listener->set_keep_alive_timeout(options.keepAlive.count());
         listener->setCompressesAnswers(true);   // the service's post-routing step compresses
         transfers->install(*listener);   // ahead of the operations' catch-all
         pictures.setStoredPictureSource([dir = options.dataDir](std::int64_t fileId,

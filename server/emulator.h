@@ -71,6 +71,8 @@ public:
         bool demoMessages = false; // also gives the demo account its messages (seedDemoMessages)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};
+        // How long an idle connection is kept for a further request.
+        std::chrono::seconds keepAlive{5};
         // How many connections are served at once, by client address and in all.
         ConnectionThreadLimits connectionThreads{};
         // The pace and deadline a large body keeps its place by.

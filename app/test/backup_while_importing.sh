@@ -2,6 +2,7 @@
 # Twelve photos of 230 KB imported while backup runs: each reaches the cloud backup folder exactly
 # once, byte-identical, and no upload is left open on the service.
 # Usage: backup_while_importing.sh HOST HOME
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 home=$2
 rm -rf "$home" && mkdir -p "$home/import" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1

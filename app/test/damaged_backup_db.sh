@@ -4,6 +4,7 @@
 # again) and backs up a new photo; then a database that cannot be opened at all, which stops backup
 # with the reason.
 # Usage: damaged_backup_db.sh HOST HOME RESOURCES
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 home=$2 resources=$3
 rm -rf "$home" && mkdir -p "$home" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
@@ -21,11 +22,11 @@ launch first "login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入�
 cloudFiles
 rm -f "$store-wal" "$store-shm"
 printf 'not a database' > "$store"
-launch second "wait 30 signedin\nwait 5\nbackup\nimport $resources/KestoBack.png\nwait 2\nbackup\nquit\n"
+launch second "wait 60 signedin\nwait 5\nbackup\nimport $resources/KestoBack.png\nwait 2\nbackup\nquit\n"
 cloudFiles
 [ -f "$store.damaged" ] && echo "set aside: store.sqlite.damaged"
 [ -f "$store.rebuild" ] || echo "rebuilt"
 rm -f "$store" "$store-wal" "$store-shm" && mkdir "$store"
-launch third "wait 30 signedin\nwait 5\nbackup\nquit\n"
+launch third "wait 60 signedin\nwait 5\nbackup\nquit\n"
 [ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
 exit $status

@@ -31,6 +31,9 @@ FAILURES = ("unknown command", "usage:", "nothing on the screen shows", "view(s)
             "refused", "failed", "no answer", "no photo tab", "no navigation bar")
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
+# The hosts it runs reach nothing beyond this machine, as the shell drivers' hosts do.
+with open(os.path.join(HERE, "this_machine_only.sh"), encoding="utf-8") as settings:
+    os.environ.update(re.findall(r"^export (\w+)=(\S+)$", settings.read(), re.M))
 SKIPPED = 77
 
 

@@ -3,6 +3,7 @@
 # bundle in PREFIX/share/cloudvelto/resources, whose no-network page has its title marked, so that
 # the page shown tells which bundle the program found.
 # Usage: installed_copy.sh HOST RESOURCES PREFIX SCRIPT
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 resources=$2 prefix=$3 script=$4
 rm -rf "$prefix" && mkdir -p "$prefix/bin" "$prefix/share/cloudvelto" || exit 1
 ln "$host" "$prefix/bin/cloudvelto" 2>/dev/null || cp "$host" "$prefix/bin/cloudvelto" || exit 1

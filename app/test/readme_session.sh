@@ -11,6 +11,7 @@
 # first-run pages do not come back, a sign-in works, and no file of the home (but the log) names
 # the folder the home was made in.
 # Usage: readme_session.sh HOST README HOME [relaunch] [OPTION...]
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 readme=$2 home=$3
 shift 3
 relaunch=false

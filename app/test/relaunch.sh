@@ -3,6 +3,7 @@
 # the next launch (which waits for the stored sign-in and the user's queue), then a keychain file
 # damaged between launches, which is set aside with a word to the user.
 # Usage: relaunch.sh HOST HOME
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 home=$2
 rm -rf "$home" && mkdir -p "$home/files" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1

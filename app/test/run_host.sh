@@ -4,6 +4,7 @@
 # Usage: run_host.sh HOST HOME SCRIPT [OPTION...]
 host=$1 home=$2 script=$3
 shift 3
+. "$(dirname "$0")/this_machine_only.sh"
 rm -rf "$home" && mkdir -p "$home" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 # The device's free space is pinned: a nearly full disk of the machine would bring up the app's

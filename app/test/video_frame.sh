@@ -4,6 +4,7 @@
 # position; then relaunches on the same home and opens the clip again: it plays on from there.
 # The script's part after the line "@RELAUNCH@" is the relaunch's.
 # Usage: video_frame.sh HOST CHECKER HOME SCRIPT.in [OPTION...]
+. "$(dirname "$0")/this_machine_only.sh"
 host=$1 check=$2 home=$3 script=$4
 shift 4
 out=$home-pictures

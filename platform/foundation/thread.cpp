@@ -139,10 +139,12 @@ void Thread::join() {
 //   the thread ends; a thread ending while the exit check runs has its nodes out of the check's sight.
 // - libupnp answers a search after a random delay through its timer thread; a search that reaches
 //   a device while UpnpFinish runs can schedule its answer after that thread was shut down, and the
-//   answer (its list node, timer event and reply) is never freed.
+//   answer (its list node, timer event and reply), made where libupnp takes the search in, is never
+//   freed. Only that function of the library is named: what the app's callbacks allocate on
+//   libupnp's threads is checked as any other allocation.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:__cxa_thread_atexit_impl\n"
-           "leak:libupnp.so\n";
+           "leak:ssdp_handle_device_request\n";
 }
 #endif

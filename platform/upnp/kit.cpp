@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/foundation/xml.h"
+#include "platform/upnp/device_listing.h"
 #include "platform/upnp/media_server_services.h"
 #include "platform/upnp/upnp_kit.h"
 
@@ -107,21 +108,12 @@ struct MediaController::Core {
 };
 
 struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
+    State();
+
     std::mutex mutex;
     std::string searchCriterion;
-    std::set<std::string> ignored;
-    std::map<std::string, std::shared_ptr<DeviceData>> renderers;   // by UUID
-    std::map<std::string, std::uint64_t> fetching;                   // root UUID -> the description read under way
-    std::uint64_t lastRead = 0;
-    // Root UUID -> its description address and when it last announced itself or answered a search.
-    std::map<std::string, std::pair<std::string, std::chrono::steady_clock::time_point>> heard;
-    std::set<std::string> checking;   // root UUIDs whose description is being read to see they are there
-    // Held while the list changes and until the controllers have heard of it, so that they hear the
-    // changes in the order they were made.
-    std::mutex listing;
-    std::map<std::string, std::vector<std::string>> byRoot;          // root UUID -> renderer UUIDs
     std::vector<std::weak_ptr<MediaController::Core>> controllers;
-    CtrlPoint::DescriptionReader readDescription;   // empty: through libupnp
+    DeviceListing devices;
 
     struct Search {
         std::string target;
@@ -140,6 +132,7 @@ struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
 
     std::vector<std::shared_ptr<MediaController::Core>> liveControllers() {
         std::vector<std::shared_ptr<MediaController::Core>> out;
+        std::lock_guard lock(mutex);
         for (const auto& weak : controllers)
             if (auto core = weak.lock()) out.push_back(std::move(core));
         return out;
@@ -413,83 +406,6 @@ std::string downloadDescription(const std::string& location) {
     return body;
 }
 
-void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId, const std::string& location) {
-    CtrlPoint::DescriptionReader reader;
-    std::uint64_t read = 0;
-    {
-        std::lock_guard lock(cp->mutex);
-        cp->heard[rootId] = {location, std::chrono::steady_clock::now()};
-        if (cp->ignored.count(rootId) || cp->byRoot.count(rootId) || cp->fetching.count(rootId)) return;
-        read = ++cp->lastRead;
-        cp->fetching[rootId] = read;
-        reader = cp->readDescription;
-    }
-    const std::string body = reader ? reader(location) : downloadDescription(location);
-    auto renderers = readRenderers(location, body);
-    std::vector<std::shared_ptr<DeviceData>> added;
-    std::lock_guard listing(cp->listing);
-    {
-        std::lock_guard lock(cp->mutex);
-        // A bye-bye during the read voided it; an announcement after the bye-bye makes its own.
-        const auto it = cp->fetching.find(rootId);
-        if (it == cp->fetching.end() || it->second != read) return;
-        cp->fetching.erase(it);
-        if (!renderers) return;   // read again at the next announcement
-        auto& ids = cp->byRoot[rootId];
-        for (auto& device : *renderers) {
-            if (cp->ignored.count(device->uuid) || cp->renderers.count(device->uuid)) continue;
-            cp->renderers[device->uuid] = device;
-            ids.push_back(device->uuid);
-            added.push_back(device);
-        }
-    }
-    for (const auto& core : cp->liveControllers())
-        for (const auto& device : added) core->tell([&](MediaControllerDelegate& d) { d.OnMRAdded(device); });
-}
-
-void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId) {
-    std::vector<std::shared_ptr<DeviceData>> removed;
-    std::lock_guard listing(cp->listing);
-    {
-        std::lock_guard lock(cp->mutex);
-        cp->fetching.erase(rootId);
-        cp->heard.erase(rootId);
-        const auto it = cp->byRoot.find(rootId);
-        if (it == cp->byRoot.end()) return;
-        for (const auto& id : it->second) {
-            const auto found = cp->renderers.find(id);
-            if (found == cp->renderers.end()) continue;
-            removed.push_back(found->second);
-            cp->renderers.erase(found);
-        }
-        cp->byRoot.erase(it);
-    }
-    for (const auto& core : cp->liveControllers())
-        for (const auto& device : removed) core->tell([&](MediaControllerDelegate& d) { d.OnMRRemoved(device); });
-}
-
-// Reads the description of the root device holding this device; when it cannot be read, the device
-// has gone without a bye-bye. One read at a time per root device.
-void checkDeviceThere(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& deviceUuid) {
-    std::string root, location;
-    CtrlPoint::DescriptionReader reader;
-    {
-        std::lock_guard lock(cp->mutex);
-        for (const auto& [id, ids] : cp->byRoot)
-            if (std::find(ids.begin(), ids.end(), deviceUuid) != ids.end()) root = id;
-        const auto it = cp->heard.find(root);
-        if (root.empty() || it == cp->heard.end() || !cp->checking.insert(root).second) return;
-        location = it->second.first;
-        reader = cp->readDescription;
-    }
-    const bool there = !(reader ? reader(location) : downloadDescription(location)).empty();
-    {
-        std::lock_guard lock(cp->mutex);
-        cp->checking.erase(root);
-    }
-    if (!there) deviceGone(cp, root);
-}
-
 void sendNextTransportCommand(const std::string& uuid);
 
 // One action handed over: the engine's stop may go on once none is being handed over.
@@ -527,7 +443,7 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
         const std::shared_ptr<CtrlPoint::State>& cp;
         const PendingCall& call;
         ~CheckThere() {
-            if (cp) checkDeviceThere(cp, call.device->uuid);
+            if (cp) cp->devices.checkThere(call.device->uuid);
         }
     } checkThere{unreachable, call};
     // The next held command goes once this answer has been told, so that answers are heard in the
@@ -588,12 +504,12 @@ int clientCallback(Upnp_EventType type, const void* event, void* cookie) {
         if (!cp || UpnpDiscovery_get_ErrCode(d) != UPNP_E_SUCCESS) break;
         const std::string id = UpnpDiscovery_get_DeviceID_cstr(d);
         const std::string location = UpnpDiscovery_get_Location_cstr(d);
-        if (!id.empty() && !location.empty()) deviceFound(cp, id, location);
+        if (!id.empty() && !location.empty()) cp->devices.found(id, location);
         break;
     }
     case UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE: {
         const auto* d = static_cast<const UpnpDiscovery*>(event);
-        if (cp) deviceGone(cp, UpnpDiscovery_get_DeviceID_cstr(d));
+        if (cp) cp->devices.gone(UpnpDiscovery_get_DeviceID_cstr(d));
         break;
     }
     case UPNP_CONTROL_ACTION_COMPLETE: {
@@ -691,6 +607,96 @@ int deviceCallback(Upnp_EventType type, const void* event, void*) {
 
 }  // namespace
 
+// --- The renderers found.
+
+DeviceListing::DeviceListing(Reader reader, Told told) : read_(std::move(reader)), told_(std::move(told)) {}
+
+void DeviceListing::ignore(std::string uuid) {
+    std::lock_guard lock(mutex_);
+    ignored_.insert(std::move(uuid));
+}
+
+void DeviceListing::found(const std::string& rootId, const std::string& location) {
+    std::uint64_t read = 0;
+    {
+        std::lock_guard lock(mutex_);
+        heard_[rootId] = {location, std::chrono::steady_clock::now()};
+        if (ignored_.count(rootId) || byRoot_.count(rootId) || fetching_.count(rootId)) return;
+        read = ++lastRead_;
+        fetching_[rootId] = read;
+    }
+    auto renderers = readRenderers(location, read_(location));
+    std::vector<std::shared_ptr<DeviceData>> added;
+    std::lock_guard listing(listing_);
+    {
+        std::lock_guard lock(mutex_);
+        // A bye-bye during the read voided it; an announcement after the bye-bye makes its own.
+        const auto it = fetching_.find(rootId);
+        if (it == fetching_.end() || it->second != read) return;
+        fetching_.erase(it);
+        if (!renderers) return;   // read again at the next announcement
+        auto& ids = byRoot_[rootId];
+        for (auto& device : *renderers) {
+            if (ignored_.count(device->uuid) || renderers_.count(device->uuid)) continue;
+            renderers_[device->uuid] = device;
+            ids.push_back(device->uuid);
+            added.push_back(device);
+        }
+    }
+    for (const auto& device : added) told_(device, true);
+}
+
+void DeviceListing::gone(const std::string& rootId) {
+    std::vector<std::shared_ptr<DeviceData>> removed;
+    std::lock_guard listing(listing_);
+    {
+        std::lock_guard lock(mutex_);
+        fetching_.erase(rootId);
+        heard_.erase(rootId);
+        const auto it = byRoot_.find(rootId);
+        if (it == byRoot_.end()) return;
+        for (const auto& id : it->second) {
+            const auto found = renderers_.find(id);
+            if (found == renderers_.end()) continue;
+            removed.push_back(found->second);
+            renderers_.erase(found);
+        }
+        byRoot_.erase(it);
+    }
+    for (const auto& device : removed) told_(device, false);
+}
+
+void DeviceListing::checkThere(const std::string& rendererUuid) {
+    std::string root, location;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, ids] : byRoot_)
+            if (std::find(ids.begin(), ids.end(), rendererUuid) != ids.end()) root = id;
+        const auto it = heard_.find(root);
+        if (root.empty() || it == heard_.end() || !checking_.insert(root).second) return;
+        location = it->second.first;
+    }
+    const bool there = !read_(location).empty();
+    {
+        std::lock_guard lock(mutex_);
+        checking_.erase(root);
+    }
+    if (!there) gone(root);
+}
+
+void DeviceListing::dropSilent(std::chrono::steady_clock::time_point since) {
+    std::vector<std::pair<std::string, std::string>> silent;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [root, ids] : byRoot_) {
+            const auto it = heard_.find(root);
+            if (it != heard_.end() && it->second.second < since) silent.emplace_back(root, it->second.first);
+        }
+    }
+    for (const auto& [root, location] : silent)
+        if (read_(location).empty()) gone(root);
+}
+
 void CtrlPoint::State::startSearch(const Search& search) {
     searchThreads.emplace_back([this, search] {
         std::unique_lock lock(mutex);
@@ -708,17 +714,8 @@ void CtrlPoint::State::startSearch(const Search& search) {
             // gone.
             const auto answered = std::chrono::duration<double>(search.mx + 1);
             if (wake.wait_for(lock, answered, [this] { return stopping; })) break;
-            std::vector<std::pair<std::string, std::string>> silent;
-            for (const auto& [root, ids] : byRoot) {
-                const auto it = heard.find(root);
-                if (it != heard.end() && it->second.second < sent) silent.emplace_back(root, it->second.first);
-            }
-            const auto reader = readDescription;
             lock.unlock();
-            for (const auto& [root, location] : silent) {
-                const std::string body = reader ? reader(location) : downloadDescription(location);
-                if (body.empty()) upnp::deviceGone(shared_from_this(), root);
-            }
+            devices.dropSilent(sent);
             lock.lock();
             if (std::exchange(first, false)) continue;
             wake.wait_for(lock, std::chrono::duration<double>(search.repeat) - answered, [this] { return stopping; });
@@ -728,16 +725,22 @@ void CtrlPoint::State::startSearch(const Search& search) {
 
 // ---------------------------------------------------------------------------------------------
 
+CtrlPoint::State::State()
+    : devices(downloadDescription, [this](const std::shared_ptr<DeviceData>& device, bool added) {
+          for (const auto& core : liveControllers())
+              core->tell([&](MediaControllerDelegate& d) {
+                  if (added) d.OnMRAdded(device);
+                  else d.OnMRRemoved(device);
+              });
+      }) {}
+
 CtrlPoint::CtrlPoint(std::string searchCriterion) : state_(std::make_shared<State>()) {
     state_->searchCriterion = std::move(searchCriterion);
 }
 
 CtrlPoint::~CtrlPoint() = default;
 
-void CtrlPoint::ignoreUUID(std::string uuid) {
-    std::lock_guard lock(state_->mutex);
-    state_->ignored.insert(std::move(uuid));
-}
+void CtrlPoint::ignoreUUID(std::string uuid) { state_->devices.ignore(std::move(uuid)); }
 
 void CtrlPoint::discover(const std::string&, int, const std::string&, const std::string& target, int mx,
                          double repeatSeconds) {
@@ -749,17 +752,6 @@ void CtrlPoint::discover(const std::string&, int, const std::string&, const std:
         return;
     }
     state_->startSearch(search);
-}
-
-void CtrlPoint::deviceFound(const std::string& rootId, const std::string& location) {
-    upnp::deviceFound(state_, rootId, location);
-}
-
-void CtrlPoint::deviceGone(const std::string& rootId) { upnp::deviceGone(state_, rootId); }
-
-void CtrlPoint::setDescriptionReader(DescriptionReader reader) {
-    std::lock_guard lock(state_->mutex);
-    state_->readDescription = std::move(reader);
 }
 
 MediaController::MediaController(std::shared_ptr<CtrlPoint> ctrlPoint)

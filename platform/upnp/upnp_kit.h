@@ -81,14 +81,6 @@ public:
     void discover(const std::string& ip, int port, const std::string& path, const std::string& target, int mx,
                   double repeatSeconds);
 
-    // What the engine hears of a root device, on libupnp's threads: an announcement or search answer
-    // with its description address (read, then its media renderers listed), and its bye-bye.
-    void deviceFound(const std::string& rootId, const std::string& location);
-    void deviceGone(const std::string& rootId);
-    // Reads a description, empty text when it cannot; by default an HTTP GET through libupnp.
-    using DescriptionReader = std::function<std::string(const std::string& location)>;
-    void setDescriptionReader(DescriptionReader reader);
-
     struct State;
     const std::shared_ptr<State>& state() const { return state_; }
 

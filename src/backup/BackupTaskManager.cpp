@@ -56,23 +56,6 @@ void bookBackedUp(platform::store::ObjectID objectId, const std::shared_ptr<CARe
         objectId, true);
 }
 
-// The managers that alone take upload state changes while a test holds its token (none: all do).
-struct SoleListeners {
-    std::mutex mutex;
-    std::vector<const BackupTaskManager*> managers;
-};
-
-SoleListeners& soleListeners() {
-    static auto* const listeners = new SoleListeners;   // lives for the process
-    return *listeners;
-}
-
-bool takesUploadStates(const BackupTaskManager* manager) {
-    auto& sole = soleListeners();
-    std::lock_guard lock(sole.mutex);
-    return sole.managers.empty() || std::find(sole.managers.begin(), sole.managers.end(), manager) != sole.managers.end();
-}
-
 }  // namespace
 
 BackupTaskManager::BackupTaskManager(const std::string& queueName) : taskQueue_(platform::DispatchQueue::serial(queueName)) {}
@@ -89,25 +72,6 @@ void BackupTaskManager::addNotify() {
 }
 
 void BackupTaskManager::removeNotify() { stateObserver_.reset(); }
-
-std::shared_ptr<void> BackupTaskManager::takeUploadStatesAloneForTesting(
-    const std::vector<std::shared_ptr<BackupTaskManager>>& managers) {
-    auto& sole = soleListeners();
-    {
-        std::lock_guard lock(sole.mutex);
-        for (const auto& manager : managers) sole.managers.push_back(manager.get());
-    }
-    std::vector<const BackupTaskManager*> taken;
-    for (const auto& manager : managers) taken.push_back(manager.get());
-    return std::shared_ptr<void>(nullptr, [taken](void*) {
-        auto& sole = soleListeners();
-        std::lock_guard lock(sole.mutex);
-        for (const auto* manager : taken) {
-            const auto it = std::find(sole.managers.begin(), sole.managers.end(), manager);
-            if (it != sole.managers.end()) sole.managers.erase(it);
-        }
-    });
-}
 
 void BackupTaskManager::_addNotify() {
     if (!addNty_.exchange(true)) addNotify();
@@ -397,7 +361,6 @@ void BackupTaskManager::onUpdateAssetInfo(const TaskPtr& task) {
 // --- Upload outcomes.
 
 void BackupTaskManager::backupUploadStateChangedNotification(const platform::Notification& note) {
-    if (!takesUploadStates(this)) return;
     const auto* type = note.userInfo.find(UMBackupUploadTypeKey);
     if (!type || type->toInt(-1) != backupType() || !note.object) return;
     // The queues post the upload object itself, alive for the whole post.

@@ -67,10 +67,6 @@ public:
     void backupUploadStateChangedNotification(const platform::Notification& note);
     void addNotify();
     void removeNotify();
-    // Tests: while the returned token lives, only these managers take upload state changes; the
-    // managers of the process's backup services, made by earlier tests, stand aside.
-    [[nodiscard]] static std::shared_ptr<void> takeUploadStatesAloneForTesting(
-        const std::vector<std::shared_ptr<BackupTaskManager>>& managers);
 
 protected:
     explicit BackupTaskManager(const std::string& queueName);

@@ -15,7 +15,9 @@
 #include "ADPlatformSDK/ADPlatformUtil.h"
 #include "platform/crypto/keychain.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/screen.h"
 #include "server/ad_server.h"
@@ -33,8 +35,14 @@ inline bool eventually(const std::function<bool()>& pred, double realLimitSecond
     return pred();
 }
 
-// Lets the main loop and the workers run for a while (for checks that something did not happen).
-inline void settle(double realSeconds) { testsupport::runMainUntil([] { return false; }, realSeconds); }
+// Runs until no request is out and the main loop has run what was handed to it: for checks that
+// something did not happen, once what could have made it happen has had its turn.
+inline void settle() {
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(eventually([] { return platform::http::exchangesInFlight() == 0; })) << "requests keep going out";
+        platform::RunLoop::main().runUntilIdle();
+    }
+}
 
 inline constexpr const char* kAppId = "test-app";
 inline constexpr const char* kSecret = "c2VjcmV0LWZvci10aGUtYWQtc2VydmVy";

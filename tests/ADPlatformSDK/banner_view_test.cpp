@@ -111,7 +111,7 @@ TEST_F(ADPlatformBannerViewTest, RefusedAndEmptyRepliesReachTheDelegateAsCodeTwo
     const auto before = delegate->outcomes.total();
     banner->loadAd();
     ASSERT_TRUE(eventually([&] { return server->loads().size() == std::size(cases) + 2; }));
-    settle(0.3);
+    settle();
     EXPECT_EQ(delegate->outcomes.total(), before);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ADPlatformBannerViewTest, HtmlCreativesShowTheirTextAndAnEmptyTextShowsNo
     server->setLoadReply(replyWith(R"({"creativeId":1,"creativeType":101,"mediaFiles":[{"type":1,"txt":"","url":"x"}]})"));
     banner->loadAd();
     ASSERT_TRUE(eventually([&] { return server->loads().size() == 1; }));
-    settle(0.3);
+    settle();
     EXPECT_EQ(delegate->outcomes.total(), 0);
 
     // Without "txt" the decoded "url" is the page.
@@ -164,7 +164,7 @@ TEST_F(ADPlatformBannerViewTest, AnEmbeddedBannerReportsItsShowOnlyOnceScrolledI
     list->addSubview(row);
     banner->showAdView(row);
     for (int i = 0; i < 3; ++i) advanceAndRun(1.0);
-    settle(0.2);
+    settle();
     EXPECT_TRUE(server->tracks().empty());
     // The banner looks each second as a standing check: no one-shot timer stays due, so the app
     // reads as idle while a banner waits off screen.
@@ -179,7 +179,7 @@ TEST_F(ADPlatformBannerViewTest, AnEmbeddedBannerReportsItsShowOnlyOnceScrolledI
     EXPECT_EQ(trackerPaths(), (std::vector<std::string>{"/show/9"}));
     // The poll has ended: no further show.
     for (int i = 0; i < 3; ++i) advanceAndRun(1.0);
-    settle(0.2);
+    settle();
     EXPECT_EQ(server->tracks().size(), 1u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(ADPlatformBannerViewTest, TapsReachTheDelegateAndTheUsersCloseSendsNoRepo
     driver.tap(*banner->closeBtn());
     ASSERT_TRUE(eventually([&] { return delegate->outcomes.closed == 1; }));
     EXPECT_FALSE(banner->superview());
-    settle(0.3);
+    settle();
     EXPECT_TRUE(server->tracks().empty());   // neither the click of event 100 nor the close is reported
 
     // A click event other than 100 is reported with the creative's click text.
@@ -256,7 +256,7 @@ TEST_F(ADPlatformBannerViewTest, ClosingTheViewSilencesAPendingLoad) {
     banner->loadAd();
     ASSERT_TRUE(eventually([&] { return server->loads().size() == 1; }));
     banner->closeAdView();
-    settle(0.6);
+    settle();
     EXPECT_EQ(delegate->outcomes.total(), 0);
     EXPECT_TRUE(banner->bExit());
 }

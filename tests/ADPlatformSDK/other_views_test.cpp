@@ -65,7 +65,7 @@ TEST_F(ADPlatformStartupViewTest, OfflineTheStoredImageShowsAndItsReportsAreKept
         const auto events = ADplatformStartupCache::loadEvent();
         return delegate->outcomes.closed == 1 && events && events->find(";6,") != std::string::npos;
     }));
-    settle(0.2);
+    settle();
     EXPECT_EQ(delegate->outcomes.closed, 1);
     EXPECT_FALSE(view->superview());
     EXPECT_TRUE(server->tracks().empty());
@@ -116,7 +116,7 @@ TEST_F(ADPlatformStartupViewTest, ANewImageIsDownloadedAndStoredWithItsReply) {
     server->setLoadReply(replyWith(R"({"creativeId":3,"isDsp":true,"mediaFiles":[{"type":2,"url":")" + url + R"("}]})"));
     view->loadAd();
     ASSERT_TRUE(eventually([&] { return delegate->outcomes.received == 2; }));
-    settle(0.2);
+    settle();
     EXPECT_FALSE(platform::fs::exists(ADplatformStartupCache::filePath("/0xf3j.plist")));
     EXPECT_FALSE(platform::fs::exists(ADplatformStartupCache::filePath("/0xf3i.plist")));
 }
@@ -136,7 +136,7 @@ TEST_F(ADPlatformStartupViewTest, WithAnIntervalItClosesItselfThatLongAfterRende
     EXPECT_EQ(delegate->outcomes.closed, 1);
     EXPECT_FALSE(view->superview());
     ASSERT_TRUE(eventually([&] { return server->tracks().size() == 1; }));   // the show
-    settle(0.3);
+    settle();
     for (const auto& text : trackTexts()) EXPECT_EQ(text.rfind("6,", 0), std::string::npos) << text;
 }
 
@@ -149,7 +149,7 @@ TEST_F(ADPlatformStartupViewTest, TapsCountOnlyInsideTheClickRegion) {
     view->showAdView();
     platform::ui::UIDriver driver;
     driver.tapAt(*view->imageView(), {100, 10});   // top band: not clickable
-    settle(0.1);
+    settle();
     EXPECT_TRUE(delegate->outcomes.clicks.empty());
     driver.tapAt(*view->imageView(), {100, 50});
     ASSERT_TRUE(eventually([&] { return delegate->outcomes.clicks.size() == 1; }));
@@ -227,7 +227,7 @@ TEST_F(ADPlatformInterstitialViewTest, ACentredCreativeOverAnOverlayThatTakesEve
     EXPECT_GT(shot.pixelColor(160 * 2, 300 * 2).green, 0.5);   // the green creative in the middle
     EXPECT_THROW(driver.tap(*button), std::runtime_error);     // the overlay is over it
     driver.tapAt(*view->overlayView(), {20, 20});
-    settle(0.1);
+    settle();
     EXPECT_EQ(underneath, 0);
     EXPECT_EQ(delegate->outcomes.total(), 1);
 
@@ -261,7 +261,7 @@ TEST_F(ADPlatformFullScreenViewTest, WithoutAnIntervalItHasACloseButtonAtTenAndC
     driver.tap(*view->closeBtn());
     view->commandClose();
     ASSERT_TRUE(eventually([&] { return delegate->outcomes.closed == 1; }));
-    settle(0.2);
+    settle();
     EXPECT_EQ(delegate->outcomes.closed, 1);
     EXPECT_TRUE(view->clickClose());
 }

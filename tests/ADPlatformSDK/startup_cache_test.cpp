@@ -137,7 +137,7 @@ TEST_F(ADplatformStartupCacheTest, KeptTrackerAddressesAreFetchedOnceEachAndRemo
     server->stop();
     EXPECT_TRUE(ADplatformStartupCache::saveUrls({t + "/d"}));
     ADplatformStartupCache::requestUrls();
-    adtest::settle(0.5);
+    adtest::settle();
     EXPECT_EQ(ADplatformStartupCache::loadUrls(), (std::vector<std::string>{t + "/d"}));
 }
 

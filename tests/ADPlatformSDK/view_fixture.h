@@ -70,7 +70,7 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
-        settle(0.1);
+        settle();
         window.reset();
         AdFixture::TearDown();
     }

@@ -198,9 +198,13 @@ TEST_F(CollectorTest, HarvestAnswersKeepDropOrDisable) {
     EXPECT_EQ(stored->dictionary(), (platform::Dictionary{{"DisableVerKey", "1.2.0"}}));
     advanceAndRun(120);
     EXPECT_EQ(collector_.requestCount(Collector::kHarvestPath), 4);
+}
 
-    // The next launch starts disabled: no queue, nothing recorded, nothing registered.
-    apmtest::resetAgent();
+TEST_F(CollectorTest, ALaunchAfterTheVersionWasWrittenOffStartsDisabled) {
+    // As the 403 with the disable text leaves it (above); this process made no agent yet.
+    Vigil::saveDisableApmVersion();
+    ASSERT_FALSE(Vigil::exists());
+    auto& store = URLRequestReporter::instance().dataHarverster();
     EXPECT_TRUE(Vigil::checkIsDisableVersion());
     EXPECT_FALSE(Vigil::instance().workingQueue());
     store.addWebViewInfo(std::make_shared<WebViewInfo>());

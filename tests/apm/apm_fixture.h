@@ -1,5 +1,6 @@
 // A fresh sandbox, manual clock and agent state per test, with the performance collector on loopback
-// and the agent pointed at it.
+// and the agent pointed at it. The agent, once made, lives for its process as in the app: each test
+// of this binary runs in a process of its own, which starts as a launch finds it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,12 +18,15 @@
 #include "platform/net/reachability.h"
 #include "server/performance_collector.h"
 #include "support/clock_fixture.h"
+#include "support/own_process.h"
 #include "support/sandbox_fixture.h"
 
 namespace apmtest {
 
+inline const bool kEachTestInItsOwnProcess = testsupport::runEachTestInItsOwnProcess();
+
+// The reporter's and the hooks' state as a launch finds it.
 inline void resetAgent() {
-    Vigil::resetForTesting();
     vigilRemoveLoadTimeHooks();
     URLRequestReporter::instance().reset();
     VigilUIEventTrace::single().clear();

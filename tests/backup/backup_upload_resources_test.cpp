@@ -10,6 +10,7 @@
 
 #include "backup/backup_upload_fixture.h"
 #include "support/hang_guard.h"
+#include "support/own_process.h"
 
 namespace backup_upload_resources_test {
 
@@ -37,6 +38,10 @@ ThreadCount countThreads(const std::string& name) {
     return count;
 }
 
+// The backup services' own managers, once an earlier test of the process made them, would take
+// these uploads too: each test runs in a process of its own.
+[[maybe_unused]] const bool kBackupUploadResourcesTestInItsOwnProcess = testsupport::runEachTestInItsOwnProcess("BackupUploadResourcesTest");
+
 class BackupUploadResourcesTest : public BackupUploadTest {
 protected:
     void SetUp() override {
@@ -44,20 +49,16 @@ protected:
         owner_ = std::make_shared<RecordingOwner>();
         tasks_ = AutoBackupTaskManager::create();
         tasks_->setBackupDelegate(owner_);
-        // The services' own managers, when earlier tests made them, would take these uploads too.
-        alone_ = BackupTaskManager::takeUploadStatesAloneForTesting({tasks_});
     }
     void TearDown() override {
         tasks_->stopAllTask();
         tasks_->taskQueue()->sync([] {});
         BackupUploadTest::TearDown();
-        alone_.reset();
         tasks_.reset();
     }
 
     std::shared_ptr<RecordingOwner> owner_;
     std::shared_ptr<AutoBackupTaskManager> tasks_;
-    std::shared_ptr<void> alone_;
 };
 
 TEST_F(BackupUploadResourcesTest, ThreadsStayFlatAsPhotosAreBackedUpOneAfterAnother) {

@@ -22,6 +22,7 @@
 #include "platform/foundation/xml.h"
 #include "storage/Util.h"
 #include "support/hang_guard.h"
+#include "support/own_process.h"
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 
@@ -29,6 +30,10 @@ namespace backup_upload_test {
 
 using backup_upload_fixture::BackupUploadTest;
 using backup_upload_fixture::RecordingOwner;
+
+// The backup services' own managers, once an earlier test of the process made them, would take
+// these uploads too: each test runs in a process of its own.
+[[maybe_unused]] const bool kBackupUploadsTestInItsOwnProcess = testsupport::runEachTestInItsOwnProcess("BackupUploadsTest");
 
 class BackupUploadsTest : public BackupUploadTest {
 protected:
@@ -52,8 +57,6 @@ protected:
         autoTasks_->setBackupDelegate(owner_);
         manualTasks_ = ManualBackupTaskManager::create();
         manualTasks_->setBackupDelegate(owner_);
-        // The services' own managers, when earlier tests made them, would take these uploads too.
-        alone_ = BackupTaskManager::takeUploadStatesAloneForTesting({autoTasks_, manualTasks_});
     }
     void TearDown() override {
         for (const auto& manager : {std::static_pointer_cast<BackupTaskManager>(autoTasks_),
@@ -62,7 +65,6 @@ protected:
             manager->taskQueue()->sync([] {});
         }
         BackupUploadTest::TearDown();
-        alone_.reset();
         autoTasks_.reset();
         manualTasks_.reset();
     }
@@ -82,7 +84,6 @@ protected:
     std::shared_ptr<RecordingOwner> owner_;
     std::shared_ptr<AutoBackupTaskManager> autoTasks_;
     std::shared_ptr<ManualBackupTaskManager> manualTasks_;
-    std::shared_ptr<void> alone_;
 };
 
 TEST_F(BackupUploadsTest, QueueFilesAreNamedByTheUserTagAndAnUploadReadsBackWaiting) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/backup_upload_fixture.h"
+#include "support/own_process.h"
 
 namespace finished_backup_upload_test {
 
@@ -30,6 +31,10 @@ public:
     std::atomic<int> discards{0};
 };
 
+// The backup services' own managers, once an earlier test of the process made them, would take
+// these uploads too: each test runs in a process of its own.
+[[maybe_unused]] const bool kFinishedBackupUploadTestInItsOwnProcess = testsupport::runEachTestInItsOwnProcess("FinishedBackupUploadTest");
+
 class FinishedBackupUploadTest : public BackupUploadTest {
 protected:
     void SetUp() override {
@@ -38,19 +43,16 @@ protected:
         manager_ = AutoBackupTaskManager::create();
         manager_->setBackupDelegate(owner_);
         owner_->manager = manager_;
-        alone_ = BackupTaskManager::takeUploadStatesAloneForTesting({manager_});
     }
     void TearDown() override {
         manager_->stopAllTask();
         manager_->taskQueue()->sync([] {});
         BackupUploadTest::TearDown();
-        alone_.reset();
         manager_.reset();
     }
 
     std::shared_ptr<ChainingOwner> owner_;
     std::shared_ptr<AutoBackupTaskManager> manager_;
-    std::shared_ptr<void> alone_;
 };
 
 TEST_F(FinishedBackupUploadTest, ABackedUpPhotoKeepsNoRequestStreamOrTaskBehind) {

@@ -21,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "server/outside_hosts.h"
 #include "share/SocialSenders.h"
+#include "support/cloud_client_support.h"
 #include "support/marketing_actions.h"
 
 namespace msgtest {
@@ -37,8 +38,7 @@ protected:
         MessagesFixture::SetUp();
         CAClientServices::setUrl(CAOutsideService::ActionList, server().outsideHosts().configServiceUrl());
         // The launch's activation fetched the list: its answer lands before the test's own lists.
-        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(testsupport::settleCloudTasks()) << "requests keep coming";
         marketingtest::forgetActions();
         presenter_.emplace();
     }
@@ -274,6 +274,14 @@ protected:
         user->loginName = name;
         APIUtil::setUserInfo(user);
     }
+    // Asks for a grant and waits until its tip shows and its request's task has finished: a grant
+    // asked while the last one is still under way is not the case these tests look at.
+    void grantAndWaitForTheTip() {
+        ASSERT_TRUE(manager().grantCoin());
+        ASSERT_TRUE(waitFor([&] {
+            return !presenter().tips.empty() && CloudAPITaskManager::instance().operationCount() == 0;
+        }));
+    }
     static ActionList::Actions flowFree(std::initializer_list<const char*> tasks) {
         ActionList::Actions list;
         for (const char* task : tasks) list.push_back(action(std::string("flow_") + task, 2, platform::Dictionary{{"taskid", task}}));
@@ -284,8 +292,7 @@ protected:
 TEST_F(CoinGrantTest, TheGrantAsksForTheLaterFlowFreeTaskAndShowsTheResult) {
     publish(flowFree({"t1", "t2"}));
     server().setNextGrantResult(1);
-    ASSERT_TRUE(manager().grantCoin());
-    ASSERT_TRUE(waitFor([&] { return !presenter().tips.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(grantAndWaitForTheTip());
     const auto asked = requests("/mkt/grantCoin.action");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].param("taskId"), "t2");
@@ -304,8 +311,7 @@ TEST_F(CoinGrantTest, TheGrantAsksForTheLaterFlowFreeTaskAndShowsTheResult) {
         SCOPED_TRACE(c.name);
         presenter().tips.clear();
         c.arm();
-        ASSERT_TRUE(manager().grantCoin());
-        ASSERT_TRUE(waitFor([&] { return !presenter().tips.empty(); }));
+        ASSERT_NO_FATAL_FAILURE(grantAndWaitForTheTip());
         EXPECT_EQ(presenter().tips, std::vector<std::int32_t>{c.tip});
     }
 }
@@ -326,7 +332,7 @@ TEST_F(CoinGrantTest, OnlyAMobileLoginNameDuringACampaignQualifies) {
     publish({});   // the campaign is over
     EXPECT_FALSE(manager().canGrantCoin());
     EXPECT_FALSE(manager().grantCoin());
-    runMainUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::settleCloudTasks()) << "requests keep coming";
     EXPECT_TRUE(requests("/mkt/grantCoin.action").empty());
 }
 

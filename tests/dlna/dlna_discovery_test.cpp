@@ -1,5 +1,5 @@
-// The UPnP kit's control point between a device's announcements and its bye-bye, driven directly on
-// the control point with description reads the test holds and releases: no network is needed.
+// The UPnP kit's list of renderers between a device's announcements and its bye-bye, told what the
+// control point hears, with description reads the test holds and releases: no network is needed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/upnp/upnp_kit.h"
+#include "platform/upnp/device_listing.h"
 #include "support/hang_guard.h"
 
 namespace dlnatest {
 
 namespace {
 
-using platform::upnp::CtrlPoint;
 using platform::upnp::DeviceData;
-using platform::upnp::MediaController;
-using platform::upnp::MediaControllerDelegate;
+using platform::upnp::DeviceListing;
 
 constexpr const char* kRoot = "uuid:7d1e0c55-0000-4000-8000-000000000001";
 constexpr const char* kLocation = "http://10.231.0.2:49152/description.xml";
@@ -36,14 +34,12 @@ constexpr const char* kDescription =
 // A failure guard for waits on other threads' states, never a pace.
 constexpr auto kStuck = testsupport::kHangLimit;
 
-// What the control point tells a controller, "+uuid" for added and "-uuid" for removed, from any thread.
-class Listing : public MediaControllerDelegate {
+// What the list tells its listener, "+uuid" for added and "-uuid" for removed, from any thread.
+class Listing {
 public:
-    bool OnMRAdded(const std::shared_ptr<DeviceData>& device) override {
-        record("+" + device->uuid);
-        return true;
+    DeviceListing::Told told() {
+        return [this](const std::shared_ptr<DeviceData>& device, bool added) { record((added ? "+" : "-") + device->uuid); };
     }
-    void OnMRRemoved(const std::shared_ptr<DeviceData>& device) override { record("-" + device->uuid); }
     std::vector<std::string> log() {
         std::lock_guard lock(mutex_);
         return log_;
@@ -62,7 +58,7 @@ private:
 class Reads {
 public:
     explicit Reads(int held) : held_(held) {}
-    CtrlPoint::DescriptionReader reader() {
+    DeviceListing::Reader reader() {
         return [this](const std::string&) {
             std::unique_lock lock(mutex_);
             const int number = ++started_;
@@ -91,7 +87,6 @@ private:
 
 class DlnaKitDiscoveryTest : public testing::Test {
 protected:
-    void SetUp() override { controller_.setDelegate(&listing_); }
     void TearDown() override {
         reads_.release();
         for (auto& t : threads_)
@@ -100,41 +95,38 @@ protected:
 
     // The announcement handled on a thread of its own, as libupnp does.
     void announceOnAThread() {
-        threads_.emplace_back([this] { ctrlPoint_->deviceFound(kRoot, kLocation); });
+        threads_.emplace_back([this] { devices_.found(kRoot, kLocation); });
     }
     void joinAll() {
         for (auto& t : threads_) t.join();
         threads_.clear();
     }
 
-    std::shared_ptr<CtrlPoint> ctrlPoint_ = std::make_shared<CtrlPoint>();
     Listing listing_;
     Reads reads_{1};
-    MediaController controller_{ctrlPoint_};
+    DeviceListing devices_{reads_.reader(), listing_.told()};
     std::vector<std::thread> threads_;
 };
 
 TEST_F(DlnaKitDiscoveryTest, ByeByeDuringTheDescriptionReadKeepsTheDeviceUnlistedUntilItAnnouncesAgain) {
-    ctrlPoint_->setDescriptionReader(reads_.reader());
     announceOnAThread();
     ASSERT_TRUE(reads_.waitStarted(1));
-    ctrlPoint_->deviceGone(kRoot);
+    devices_.gone(kRoot);
     reads_.release();
     joinAll();
     EXPECT_EQ(listing_.log(), std::vector<std::string>{}) << "listed from a read begun before its bye-bye";
 
-    ctrlPoint_->deviceFound(kRoot, kLocation);
+    devices_.found(kRoot, kLocation);
     EXPECT_EQ(listing_.log(), std::vector<std::string>{std::string("+") + kRoot});
 }
 
 TEST_F(DlnaKitDiscoveryTest, AnnouncementAfterTheByeByeListsTheDeviceWhileTheEarlierReadIsStillHeld) {
-    ctrlPoint_->setDescriptionReader(reads_.reader());
     announceOnAThread();
     ASSERT_TRUE(reads_.waitStarted(1));
-    ctrlPoint_->deviceGone(kRoot);
+    devices_.gone(kRoot);
 
     // A new announcement reads the description anew instead of waiting on the one begun before the bye-bye.
-    ctrlPoint_->deviceFound(kRoot, kLocation);
+    devices_.found(kRoot, kLocation);
     const std::vector<std::string> listed{std::string("+") + kRoot};
     EXPECT_EQ(listing_.log(), listed);
 
@@ -142,7 +134,7 @@ TEST_F(DlnaKitDiscoveryTest, AnnouncementAfterTheByeByeListsTheDeviceWhileTheEar
     reads_.release();
     joinAll();
     EXPECT_EQ(listing_.log(), listed);
-    ctrlPoint_->deviceGone(kRoot);
+    devices_.gone(kRoot);
     EXPECT_EQ(listing_.log(), (std::vector<std::string>{std::string("+") + kRoot, std::string("-") + kRoot}));
 }
 
@@ -150,24 +142,24 @@ TEST_F(DlnaKitDiscoveryTest, ADescriptionReadCutShortIsReadAgainAtTheNextAnnounc
     const std::string whole(kDescription);
     std::vector<std::string> answers{whole.substr(0, whole.size() / 2), whole};
     std::size_t reads = 0;
-    ctrlPoint_->setDescriptionReader([&](const std::string&) { return answers[std::min(reads++, answers.size() - 1)]; });
-    ctrlPoint_->deviceFound(kRoot, kLocation);
+    DeviceListing devices([&](const std::string&) { return answers[std::min(reads++, answers.size() - 1)]; }, listing_.told());
+    devices.found(kRoot, kLocation);
     EXPECT_EQ(listing_.log(), std::vector<std::string>{}) << "listed from half a description";
-    ctrlPoint_->deviceFound(kRoot, kLocation);
+    devices.found(kRoot, kLocation);
     EXPECT_EQ(reads, 2u) << "the cut description was taken for the device's whole one";
     EXPECT_EQ(listing_.log(), std::vector<std::string>{std::string("+") + kRoot});
 }
 
 TEST_F(DlnaKitDiscoveryTest, ADescriptionWithoutARendererIsNotReadAgainAtEachAnnouncement) {
     std::size_t reads = 0;
-    ctrlPoint_->setDescriptionReader([&](const std::string&) {
+    DeviceListing devices([&](const std::string&) {
         ++reads;
         return std::string("<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
                            "<deviceType>urn:schemas-upnp-org:device:MediaServer:1</deviceType>"
                            "<UDN>uuid:7d1e0c55-0000-4000-8000-000000000001</UDN></device></root>");
-    });
-    ctrlPoint_->deviceFound(kRoot, kLocation);
-    ctrlPoint_->deviceFound(kRoot, kLocation);
+    }, listing_.told());
+    devices.found(kRoot, kLocation);
+    devices.found(kRoot, kLocation);
     EXPECT_EQ(reads, 1u);
     EXPECT_EQ(listing_.log(), std::vector<std::string>{});
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,14 @@ protected:
             return screen->playerCtrl &&
                    screen->playerCtrl->moviePlayer()->playbackState() == platform::MoviePlaybackState::Playing;
         });
+    }
+    // Plays on until the media time `time()` reaches `seconds`, the clock advancing as waitFor()
+    // advances it. Measured by media time: the wait fails only when the media time stands still for
+    // the hang limit (a stalled stream, a stuck player), however long the whole play takes.
+    bool playUntil(const std::function<double()>& time, double seconds) {
+        for (double reached = time(); reached < seconds; reached = time())
+            if (!waitFor([&] { return time() > reached; })) return false;
+        return true;
     }
     std::string render(const std::string& name) {
         const std::string path = "video_players_" + name + ".png";
@@ -422,7 +431,7 @@ TEST_F(VideoPlayersTest, APlayerStackResumesALeftVideoNearWhereItStoppedAndForge
     // Play type 2 puts the file into the download queue and plays the finished copy.
     ASSERT_TRUE(stackPlaying(player));
     EXPECT_EQ(player->playbackCacheURL, "video://fileid=" + std::to_string(film->fileId));
-    ASSERT_TRUE(waitFor([&] { return player->playerCtrl && player->playerCtrl->moviePlayer()->currentPlaybackTime() >= 95; }));
+    ASSERT_TRUE(playUntil([&] { return player->playerCtrl ? player->playerCtrl->moviePlayer()->currentPlaybackTime() : 0.0; }, 95));
     navigation_->dismissViewController(false);
     settle();
     const double saved = MoviePlaybackCache::sharedMoviePlaybackCache().cachedPlaybackTimeWithURL(player->playbackCacheURL);
@@ -453,7 +462,7 @@ TEST_F(VideoPlayersTest, TheMovieScreenResumesALeftVideoWhereItWasLastSavedAndFo
     ASSERT_TRUE(moviePlaying(screen));
     EXPECT_EQ(screen->playbackCacheURL, key);
     EXPECT_EQ(cache.cachedPlaybackTimeWithURL(key), 0);
-    ASSERT_TRUE(waitFor([&] { return screen->moviePlayer->currentPlaybackTime() >= 95; }));
+    ASSERT_TRUE(playUntil([&] { return screen->moviePlayer->currentPlaybackTime(); }, 95));
     screen->closeAction();
     settle();
     const double saved = cache.cachedPlaybackTimeWithURL(key);

@@ -29,6 +29,33 @@ FAULTY = {
         login demo velto-demo-2026
         wait 3
         tap 照片
+        wait 10 shown 照片
+    """,
+    "tests/b/window_fixture.h": """
+        constexpr auto kShort = std::chrono::seconds(2);
+        inline void settle(double seconds) { runMainUntil([] { return false; }, seconds); }
+        inline void settleMain() { settle(0.1); }
+    """,
+    "tests/b/wrapped_test.cpp": """
+        #include "b/window_fixture.h"
+        TEST(B, C) {
+            settle(0.3);
+            settleMain();
+            EXPECT_TRUE(testsupport::pollUntil([&] { return done; }, kShort));
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+            EXPECT_EQ(rawStatus(sock, 3000), 429);
+        }
+    """,
+    "app/test/driver.sh": """
+        printf 'login demo velto-demo-2026\\nwait 2\\nbackup\\nquit\\n' > session.script
+        sleep 1
+        while [ ! -e ready ]; do sleep 0.1; done
+    """,
+    "app/test/driver.py": """
+        import time
+        def main():
+            time.sleep(0.5)
     """,
 }
 
@@ -50,6 +77,30 @@ SOUND = {
         login demo velto-demo-2026
         wait 60 shown 照片
         tap 照片
+    """,
+    "tests/b/window_fixture.h": """
+        constexpr auto kLimit = testsupport::kHangLimit;
+        inline void settle() { ASSERT_TRUE(testsupport::settleCloudTasks()); }
+    """,
+    "tests/b/wrapped_test.cpp": """
+        #include "b/window_fixture.h"
+        TEST(B, C) {
+            settle();
+            EXPECT_TRUE(testsupport::pollUntil([&] { return done; }, kLimit));
+            EXPECT_EQ(rawStatus(sock, kAnswerMs), 429);
+            // waits-check: allow (its silence is the outcome: a body being read sends nothing)
+            EXPECT_EQ(rawStatus(sock, 300), 0);
+        }
+    """,
+    "app/test/driver.sh": """
+        printf 'login demo velto-demo-2026\\nuploads backup\\nbackup\\nquit\\n' > session.script
+        while [ ! -e ready ]; do sleep 0.1; done
+    """,
+    "app/test/driver.py": """
+        import time
+        def main():
+            while not ready():
+                time.sleep(0.1)
     """,
 }
 
@@ -83,6 +134,13 @@ def main():
                            (6, "local-promise"), (11, "unchecked-cast")]:
             expect(f"tests/a/waits_test.cpp:{line}: {kind}:" in out, f"no {kind} at line {line} in:\n{out}")
         expect("app/test/steps.script:2: script-wait:" in out, f"no script-wait in:\n{out}")
+        expect("app/test/steps.script:4: script-short:" in out, f"no script-short in:\n{out}")
+        for where in ["tests/b/wrapped_test.cpp:3: settle-window", "tests/b/wrapped_test.cpp:4: settle-window",
+                      "tests/b/wrapped_test.cpp:5: short-limit", "tests/b/wrapped_test.cpp:7: elapsed-assert",
+                      "tests/b/wrapped_test.cpp:8: short-limit", "app/test/driver.sh:1: script-wait",
+                      "app/test/driver.sh:2: driver-sleep", "app/test/driver.py:3: driver-sleep"]:
+            expect(where + ":" in out, f"no {where} in:\n{out}")
+        expect("driver.sh:3:" not in out, f"a poll loop's sleep counted in:\n{out}")
 
         # Recorded as known, the same findings pass; one more of a kind fails again.
         status, _ = run(root, "--update")

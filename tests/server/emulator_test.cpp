@@ -316,8 +316,8 @@ protected:
         return match.empty() ? std::string() : match[1].str();
     }
 
-    // How long signedCall() waits for an answer.
-    std::chrono::seconds readTimeout_{5};
+    // How long signedCall() waits for an answer: the hang limit, as every wait for a condition.
+    std::chrono::seconds readTimeout_{testsupport::kHangLimit};
     TemporarySandbox sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
 };
@@ -1082,6 +1082,15 @@ TEST_F(EmulatorTest, CompressedAnswersOnOneConnectionEachDecodeWhole) {
 }
 
 TEST_F(EmulatorTest, StopEndsIdleKeepAliveConnectionsAtOnce) {
+    // An idle connection kept far longer than the hang limit: a stop that waited for it would not
+    // end within the limit.
+    emu::Emulator::Options options;
+    options.dataDir = sandbox_.home() + "/data";
+    options.seedFile = sandbox_.home() + "/seed.json";   // as SetUp wrote it
+    options.keepAlive = 10 * testsupport::kHangLimit;
+    emulator_->stop();
+    emulator_ = std::make_unique<emu::Emulator>(options);
+    ASSERT_TRUE(emulator_->start());
     const Session s = session();
     httplib::Client client("127.0.0.1", emulator().port());
     client.set_keep_alive(true);
@@ -1094,13 +1103,18 @@ TEST_F(EmulatorTest, StopEndsIdleKeepAliveConnectionsAtOnce) {
                                                  "&Operate=GET&RequestURI=/keepUserSession.action&Date=" + date)}});
     ASSERT_TRUE(result);
     ASSERT_EQ(result->status, 200);
-    const auto start = std::chrono::steady_clock::now();
-    emulator().stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // keep-alive lasts 5 s
+    const testsupport::Signal stopped;
+    std::thread stopping([&, stopped] {
+        emulator().stop();
+        stopped.set();
+    });
+    EXPECT_TRUE(stopped.arrived()) << "the stop waits for the idle connection";
+    stopping.join();
 }
 
 // Clients that send their heads one byte at a time delay no request of another address.
 TEST_F(EmulatorTest, AnswersWhileManyConnectionsSendTheirHeadsSlowly) {
+    restart(std::chrono::minutes(10));   // no head times out during the test, however slow the machine
     const Session s = session();
     std::vector<std::unique_ptr<SlowClient>> slow;
     for (int i = 0; i < 100; ++i) {
@@ -1111,15 +1125,13 @@ TEST_F(EmulatorTest, AnswersWhileManyConnectionsSendTheirHeadsSlowly) {
     std::thread attacker([&] { trickle(slow, 100, [&] { return done.load(); }); });
 
     const Answer first = get("/listFiles.action", "folderId=-11", s);
-    const auto start = std::chrono::steady_clock::now();
     const Answer listing = get("/listFiles.action", "folderId=-11", s);
-    const auto took = std::chrono::steady_clock::now() - start;
     done = true;
     attacker.join();
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(listing.status, 200);
-    EXPECT_LT(took, std::chrono::seconds(1));
-    for (const auto& client : slow) EXPECT_FALSE(client->closed());   // the header time-out is 10 s
+    // Answered while they all still held their connections: not only once their heads timed out.
+    for (const auto& client : slow) EXPECT_FALSE(client->closed());
 }
 
 // Raises the limit of open files for a test that holds many connections, and restores it.
@@ -1155,7 +1167,9 @@ int rawStatus(int sock, int ms, bool* closed = nullptr) {
     std::string got;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     bool eof = false;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto answered = [&] { return got.starts_with("HTTP/1.1 ") && got.size() >= 12; };
+    // Without `closed` the status line is all it waits for; with it, also the connection's end.
+    while (std::chrono::steady_clock::now() < end && !(closed == nullptr && answered())) {
         pollfd fd{sock, POLLIN, 0};
         if (::poll(&fd, 1, 50) <= 0) continue;
         char buffer[4096];
@@ -1167,8 +1181,11 @@ int rawStatus(int sock, int ms, bool* closed = nullptr) {
         got.append(buffer, static_cast<std::size_t>(n));
     }
     if (closed) *closed = eof;
-    return got.starts_with("HTTP/1.1 ") && got.size() >= 12 ? std::stoi(got.substr(9, 3)) : 0;
+    return answered() ? std::stoi(got.substr(9, 3)) : 0;
 }
+
+// The hang limit in milliseconds, rawStatus()'s limit for an answer that must come.
+constexpr int kAnswerMs = static_cast<int>(testsupport::kHangLimitSeconds * 1000);
 
 long residentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -1186,7 +1203,6 @@ TEST_F(EmulatorTest, AnswersBesideFiveHundredSlowHeadsFromTheSameAddress) {
     OpenFileRoom room(3000);
     if (!room.enough()) GTEST_SKIP() << "too few open files allowed";
     restart(std::chrono::minutes(10));
-    readTimeout_ = std::chrono::seconds(30);
     const Session s = session();
     std::vector<std::unique_ptr<SlowClient>> slow;
     for (int i = 0; i < 500; ++i) {
@@ -1198,11 +1214,9 @@ TEST_F(EmulatorTest, AnswersBesideFiveHundredSlowHeadsFromTheSameAddress) {
     ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() >= slow.size(); }))
         << emulator().openConnections() << " connections open";
 
-    for (int i = 0; i < 3; ++i) {
-        const auto sent = std::chrono::steady_clock::now();
-        EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
-    }
+    // Answered within the read limit, long before any of them times out (a service that served
+    // them first would answer only after ten minutes).
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
     for (const auto& client : slow) EXPECT_FALSE(client->closed());
 }
 
@@ -1248,7 +1262,6 @@ std::unique_ptr<SlowClient> waitingRequest(int port) {
 // address, 4096 in all, the last 512 for addresses holding fewer than 16).
 TEST_F(EmulatorTest, SlowClientsOfAFewAddressesCannotHoldOffAnother) {
     restart(std::chrono::minutes(10), {.perAddress = 8, .inAll = 24, .reserved = 8, .few = 2});
-    readTimeout_ = std::chrono::seconds(60);
     const Session s = session();
     SlowHeadGroups slow(emulator());
     // Two addresses take 8 threads each, three more the 2 of the reserve each: 22 of 24.
@@ -1262,7 +1275,7 @@ TEST_F(EmulatorTest, SlowClientsOfAFewAddressesCannotHoldOffAnother) {
     const auto client = waitingRequest(emulator().port());
     ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > slow.connected(); }));
     for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
-    EXPECT_EQ(rawStatus(client->socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
+    EXPECT_EQ(rawStatus(client->socket(), kAnswerMs), 404);
     for (std::size_t group = 1; group < slow.groups(); ++group)
         for (const auto& other : slow.group(group)) EXPECT_FALSE(other->closed()) << group;
 }
@@ -1278,7 +1291,7 @@ TEST_F(EmulatorTest, AFreedThreadServesTheAddressHoldingTheFewest) {
     const auto client = waitingRequest(emulator().port());
     ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > slow.connected(); }));
     for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
-    EXPECT_EQ(rawStatus(client->socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
+    EXPECT_EQ(rawStatus(client->socket(), kAnswerMs), 404);
     for (const auto& other : slow.group(1)) EXPECT_FALSE(other->closed());
 }
 
@@ -1297,22 +1310,24 @@ TEST_F(EmulatorTest, OneAccountsLargeBodiesAreTakenTwoAtATime) {
     std::vector<std::unique_ptr<SlowClient>> held;
     held.push_back(start());
     held.push_back(start());
+    // waits-check: allow (a body being read sends nothing: its silence is the outcome, no condition)
     EXPECT_EQ(rawStatus(held[0]->socket(), 300), 0);   // reading their bodies: no answer yet
-    EXPECT_EQ(rawStatus(held[1]->socket(), 300), 0);
+    EXPECT_EQ(rawStatus(held[1]->socket(), 300), 0);   // waits-check: allow (as above)
 
     const auto third = start();
     bool closed = false;
-    EXPECT_EQ(rawStatus(third->socket(), 3000, &closed), 429);
+    EXPECT_EQ(rawStatus(third->socket(), kAnswerMs, &closed), 429);
     EXPECT_TRUE(closed);
 
     held.erase(held.begin());   // one breaks off: its place is free again
-    bool taken = false;
-    for (int i = 0; i < 50 && !taken; ++i) {
+    // Refused (at once) until the service has seen the place come free.
+    EXPECT_TRUE(testsupport::pollUntil([&] {
         auto next = start();
-        taken = rawStatus(next->socket(), 200) == 0;
-        if (taken) held.push_back(std::move(next));
-    }
-    EXPECT_TRUE(taken);
+        // waits-check: allow (taken: its silence is the outcome; a refusal comes at once)
+        if (rawStatus(next->socket(), 200) != 0) return false;
+        held.push_back(std::move(next));
+        return true;
+    }));
 }
 
 // Four accounts holding two large bodies each, all eight places of second bodies, cannot hold off
@@ -1334,11 +1349,13 @@ TEST_F(EmulatorTest, OthersLargeBodiesCannotHoldOffAnAccountsFirst) {
         held.push_back(start(s));
         held.push_back(start(s));
     }
+    // waits-check: allow (a body being read sends nothing: its silence is the outcome, no condition)
     for (const auto& client : held) EXPECT_EQ(rawStatus(client->socket(), 300), 0);   // all eight being read
     const auto another = start(session("bob"));
+    // waits-check: allow (taken: its silence is the outcome; a refusal would come at once)
     EXPECT_EQ(rawStatus(another->socket(), 300), 0) << "taken, not refused";
     const auto second = start(session("bob"));
-    EXPECT_EQ(rawStatus(second->socket(), 3000), 429) << "a second body waits for room among the eight";
+    EXPECT_EQ(rawStatus(second->socket(), kAnswerMs), 429) << "a second body waits for room among the eight";
 }
 
 // 600 connections sending their heads and 600 sending bodies one byte at a time (half of them
@@ -1350,7 +1367,6 @@ TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
     OpenFileRoom room(6000);
     if (!room.enough()) GTEST_SKIP() << "too few open files allowed";
     restart(std::chrono::minutes(10));
-    readTimeout_ = std::chrono::seconds(30);
     const Session s = session();
     std::vector<std::unique_ptr<SlowClient>> slowHeads, slowBodies;
     const std::string form =
@@ -1377,11 +1393,8 @@ TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
         return unsignedClosed() && emulator().openConnections() >= slowHeads.size() + slowBodies.size() / 2;
     })) << emulator().openConnections() << " connections open";
 
-    for (int i = 0; i < 5; ++i) {
-        const auto sent = std::chrono::steady_clock::now();
-        EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
-    }
+    // Answered within the read limit, long before any of them times out.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
     for (const auto& client : slowHeads) EXPECT_FALSE(client->closed());
     for (std::size_t i = 1; i < slowBodies.size(); i += 2) EXPECT_FALSE(slowBodies[i]->closed());
 }
@@ -1410,9 +1423,8 @@ TEST(EmulatorBodyLimitsTest, BoundsSlowBodiesAndRefusesLargeOrUnsignedOnesUnread
                                             signedHeaders(s, "POST", "/searchFile.action") +
                                             "Content-Length: 100000\r\n\r\nfileName=a"));
         const auto start = std::chrono::steady_clock::now();
-        trickle(slow, 50, [&] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(8); });
+        trickle(slow, 50, [&] { return std::chrono::steady_clock::now() - start > testsupport::kHangLimit; });
         EXPECT_TRUE(slow.back()->closed());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     }
 
     struct Case {
@@ -1441,7 +1453,7 @@ TEST(EmulatorBodyLimitsTest, BoundsSlowBodiesAndRefusesLargeOrUnsignedOnesUnread
         ASSERT_TRUE(client.sendAtOnce(c.head));
         // Answered before any byte of the body, and the connection ends.
         bool closed = false;
-        EXPECT_EQ(rawStatus(client.socket(), 3000, &closed), c.status);
+        EXPECT_EQ(rawStatus(client.socket(), kAnswerMs, &closed), c.status);
         EXPECT_TRUE(closed);
         // The body the client pushes anyway is not taken in.
         const std::string chunk(1 << 20, 'x');

@@ -4,21 +4,56 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/exit_flush.h"
 #include "platform/foundation/run_loop.h"
+#include "support/sandbox_fixture.h"
 
 namespace testsupport {
 namespace {
 
-bool& asked() {
-    static bool value = false;
-    return value;
+// The suites whose tests each run in a process of their own; "*" for every suite.
+std::set<std::string>& asked() {
+    static std::set<std::string> suites;
+    return suites;
+}
+
+bool ownProcess(const std::string& test) {
+    const auto& suites = asked();
+    return suites.count("*") || suites.count(test.substr(0, test.find('.')));
+}
+
+// Runs the tests the filter selects in a forked child; whether it passed, or why not.
+std::optional<std::string> runInAChild(const std::string& filter) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        std::perror("fork");
+        return "no fork";
+    }
+    if (child == 0) {
+        GTEST_FLAG_SET(filter, filter);
+        platform::RunLoop::main();   // binds the main run loop to this thread
+        const int result = RUN_ALL_TESTS();
+        platform::runExitFlushes();
+        removeTemporaryHomesMadeAgain();
+        std::exit(result);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : std::string("failed");
 }
 
 // A GoogleTest filter pattern: '*' any run of characters, '?' one character.
@@ -80,37 +115,38 @@ std::vector<std::string> selectedTests() {
 }  // namespace
 
 bool runEachTestInItsOwnProcess() {
-    asked() = true;
+    asked().insert("*");
+    return true;
+}
+
+bool runEachTestInItsOwnProcess(const char* suite) {
+    asked().insert(suite);
     return true;
 }
 
 bool wantsOwnProcesses() {
-    return asked() && !GTEST_FLAG_GET(list_tests) && selectedTests().size() > 1;
+    if (asked().empty() || GTEST_FLAG_GET(list_tests)) return false;
+    const auto names = selectedTests();
+    return names.size() > 1 && std::any_of(names.begin(), names.end(), ownProcess);
 }
 
 int runInOwnProcesses() {
     const auto names = selectedTests();
     std::vector<std::string> failed;
+    std::string together;   // the tests that share one process, as a filter
+    std::size_t own = 0;
     for (const auto& name : names) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = ::fork();
-        if (child < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (child == 0) {
-            GTEST_FLAG_SET(filter, name);
-            platform::RunLoop::main();   // binds the main run loop to this thread
-            std::exit(RUN_ALL_TESTS());
-        }
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
-        failed.push_back(WIFSIGNALED(status) ? name + " (signal " + std::to_string(WTERMSIG(status)) + ")" : name);
+        if (ownProcess(name)) continue;
+        together += (together.empty() ? "" : ":") + name;
     }
-    std::printf("[ PROCESSES ] %zu tests, each in a process of its own; %zu failed\n", names.size(), failed.size());
+    if (!together.empty())
+        if (const auto why = runInAChild(together)) failed.push_back("the tests outside those suites (" + *why + ")");
+    for (const auto& name : names) {
+        if (!ownProcess(name)) continue;
+        ++own;
+        if (const auto why = runInAChild(name)) failed.push_back(*why == "failed" ? name : name + " (" + *why + ")");
+    }
+    std::printf("[ PROCESSES ] %zu tests, %zu each in a process of its own; %zu failed\n", names.size(), own, failed.size());
     for (const auto& name : failed) std::printf("[  FAILED   ] %s\n", name.c_str());
     return failed.empty() ? 0 : 1;
 }

@@ -164,18 +164,3 @@ Vigil::~Vigil() {
     alive_.reset();
     if (delegate_) delegate_->unRegisterURLProtocol();
 }
-
-void Vigil::resetForTesting() {
-    auto& s = slot();
-    std::unique_ptr<Vigil> gone;
-    {
-        std::lock_guard lock(s.mutex);
-        gone = std::move(s.instance);
-        s.reachabilityToken.reset();
-    }
-    if (gone && gone->workingQueue_) gone->workingQueue_->sync([] {});
-    gone.reset();
-    VigilUIEventTrace::single().setChangeHandler(nullptr);
-    vigilRemoveTrackingHooks();
-    vigilCrashReporter().uninstall();
-}

@@ -41,10 +41,6 @@ public:
     std::shared_ptr<platform::DispatchQueue> workingQueue() const { return workingQueue_; }
     void reachablitityChanged();
 
-    // Ends the agent of this process as if it had never been created: the capture is unregistered,
-    // the hooks and crash client removed (tests; the app's agent lives until the process ends).
-    static void resetForTesting();
-
     ~Vigil();
 
 private:

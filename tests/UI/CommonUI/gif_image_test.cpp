@@ -16,6 +16,7 @@
 #include "platform/ui/display_link.h"
 #include "platform/ui/image_view.h"
 #include "support/gif_fixture.h"
+#include "support/own_process.h"
 #include "support/sandbox_fixture.h"
 #include "window_test_support.h"
 
@@ -43,11 +44,10 @@ char shownColor(const ImageView& view) {
     return '?';
 }
 
-class GifConstructorsTest : public SandboxFixture {
-protected:
-    void SetUp() override { UIImageGIF::resetGifForTesting(); }
-    void TearDown() override { UIImageGIF::resetGifForTesting(); }
-};
+// The constructors, once installed, stay for the process as in the app: each test starts in a
+// process of its own, where they are not installed yet.
+class GifConstructorsTest : public SandboxFixture {};
+[[maybe_unused]] const bool kGifConstructorsInTheirOwnProcesses = testsupport::runEachTestInItsOwnProcess("GifConstructorsTest");
 
 TEST_F(GifConstructorsTest, EnableGifInstallsOnceUnderConcurrentCalls) {
     std::atomic<int> installs = 0;

@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "UI/CommonUI/widgets/UIImageGIF.h"
+#include "support/own_process.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/image.h"
 
@@ -20,12 +21,16 @@ namespace {
 
 constexpr const char* kTabRootOpenLogPath = "/photo/getPhotoOpenLog.action";
 
+// The GIF constructors the root's loading image needs stay installed for the process, as in the
+// app: these tests run each in a process of their own, and the binary's other tests without them.
+[[maybe_unused]] const bool kTabRootTestsInTheirOwnProcesses = testsupport::runEachTestInItsOwnProcess("PhotoTabRootTest");
+
 class PhotoTabRootTest : public browsertest::BrowserTest {
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
         service = PhotoServiceCenter::create();
-        installedGif_ = UIImageGIF::enableGif();
+        UIImageGIF::enableGif();   // as the app's launch does
     }
     void TearDown() override {
         if (root) navigation->popToRootViewController(false);
@@ -33,7 +38,6 @@ protected:
         root.reset();
         service->cancelAllTask();
         service.reset();
-        if (installedGif_) UIImageGIF::resetGifForTesting();
         BrowserTest::TearDown();
     }
     // The screen as drawn, kept in the sandbox; false when it could not be written.
@@ -69,7 +73,6 @@ protected:
     std::shared_ptr<AlbumContainerViewController> root;
 
 private:
-    bool installedGif_ = false;
 };
 
 TEST_F(PhotoTabRootTest, WaitsUntilTheServiceOpensThenFadesThePhotosPageInAndOpensTheMenu) {

@@ -154,6 +154,8 @@ TEST_F(ManualClockTest, AdvanceDoesNotWaitForALoopBlockedOnTheCaller) {
 
     const auto realStart = std::chrono::steady_clock::now();
     clock().advance(3);
+    // waits-check: allow (the real time advance() takes is the subject: below the limit it would
+    // wait out for a blocked loop)
     EXPECT_LT(std::chrono::steady_clock::now() - realStart,
               std::chrono::duration<double>(platform::ManualClock::kLoopRealLimitSeconds));
 

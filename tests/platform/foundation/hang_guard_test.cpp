@@ -62,6 +62,8 @@ TEST(MainLoopWaitTest, AConditionMetOffTheMainThreadEndsTheWaitWithoutWorkReachi
     });
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(testsupport::runMainUntil([met] { return met->load(); }));
+    // waits-check: allow (the time the wait takes is the subject: a third of the limit is far beyond
+    // a woken loop's look, far below the limit a missed wake would run to)
     EXPECT_LT(std::chrono::steady_clock::now() - started, testsupport::kHangLimit / 3);
     setter.join();
 

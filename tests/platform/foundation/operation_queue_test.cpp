@@ -296,7 +296,7 @@ TEST(OperationQueueTest, WhatAnOperationLeavesOnItsThreadNeverReachesTheNext) {
     std::weak_ptr<int> capturedWatch = captured;
     queue.addOperation([captured = std::move(captured)] {});
     queue.waitUntilAllOperationsAreFinished();
-    EXPECT_TRUE(eventually([&] { return capturedWatch.expired(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(eventually([&] { return capturedWatch.expired(); }));
 }
 
 TEST(OperationQueueTest, ARenamedQueueNamesTheThreadsOfItsLaterOperations) {

@@ -1,7 +1,6 @@
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 
 #include <mutex>
-#include <vector>
 
 #include "UI/CommonUI/widgets/UIImageViewGIF.h"
 #include "platform/foundation/file_manager.h"
@@ -16,7 +15,6 @@ namespace {
 struct GifConstructors {
     std::mutex mutex;
     bool enabled = false;
-    std::vector<Interceptors::Id> hooks;
 };
 
 GifConstructors& gifConstructors() {
@@ -43,18 +41,18 @@ bool UIImageGIF::enableGif() {
     using Scope = Interceptors::Scope;
     using FromData = Image(std::span<const std::uint8_t>, double);
     using FromFile = Image(const std::string&);
-    installed.hooks.push_back(Interceptors::install<FromData>(
+    Interceptors::install<FromData>(
         std::string(Image::kClassName), "UIImage::imageWithData", Scope::ExactClass,
         [](std::span<const std::uint8_t> bytes, double scale, const Interceptors::Next<FromData>& next) {
             if (Image gif = animatedGifOf(bytes, scale)) return gif;
             return next(bytes, scale);
-        }));
-    installed.hooks.push_back(Interceptors::install<FromFile>(
+        });
+    Interceptors::install<FromFile>(
         std::string(Image::kClassName), "UIImage::imageWithContentsOfFile", Scope::ExactClass,
         [](const std::string& path, const Interceptors::Next<FromFile>& next) {
             if (Image gif = Image::animatedGIFFromFile(path); gif.frameCount() > 1) return gif;
             return next(path);
-        }));
+        });
     return true;
 }
 
@@ -63,12 +61,4 @@ bool UIImageGIF::isGIFWithData(std::span<const std::uint8_t> data) { return !ani
 bool UIImageGIF::isGIFWithPath(const std::string& path) {
     const auto bytes = platform::fs::readFile(path);
     return bytes && isGIFWithData(*bytes);
-}
-
-void UIImageGIF::resetGifForTesting() {
-    auto& installed = gifConstructors();
-    std::lock_guard lock(installed.mutex);
-    for (const auto id : installed.hooks) Interceptors::remove(id);
-    installed.hooks.clear();
-    installed.enabled = false;
 }

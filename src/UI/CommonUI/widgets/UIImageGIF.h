@@ -18,7 +18,4 @@ public:
     static bool isGIFWithData(std::span<const std::uint8_t> data);
     // The same for the whole file at `path`.
     static bool isGIFWithPath(const std::string& path);
-
-    // Takes the constructors out again, so that the next enableGif() installs them (tests).
-    static void resetGifForTesting();
 };
