@@ -768,6 +768,8 @@ bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
     return true;
 }
 
+std::string emulatorDataDir() { return platform::fs::join(platform::Sandbox::home(), "emulator"); }
+
 // The launch points the cloud interface at the bundle's server; the host's server (the embedded
 // emulator's, or the one given) takes its place, so that the launch's own requests (the version
 // check) reach it.
@@ -775,6 +777,8 @@ class HostServices final : public CloudVeltoServices {
 public:
     explicit HostServices(std::string serverUrl) : serverUrl_(std::move(serverUrl)) {}
     void setServerUrl(const std::string&) override { CloudVeltoServices::setServerUrl(serverUrl_); }
+    // The embedded emulator's data (the service's files and secrets) is never handed to the app.
+    std::vector<std::string> ownDataFolders() const override { return {emulatorDataDir()}; }
 
 private:
     std::string serverUrl_;
@@ -792,7 +796,7 @@ struct EmbeddedServer {
     bool start(const std::string& address) {
         emu::Emulator::Options options;
         if (!address.empty()) options.host = address;
-        const std::string dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
+        const std::string dataDir = emulatorDataDir();
         options.dataDir = dataDir;
         options.demoPhotos = true;
         options.demoGroups = true;

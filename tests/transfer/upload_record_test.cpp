@@ -205,6 +205,30 @@ TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsWrittenWithTheNextWrite) {
     EXPECT_TRUE(checked());
 }
 
+// A record that a refused write left unwritten when the user signs out is not lost with the
+// sign-out: it is there when the user signs in again, and written then.
+TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsKeptThroughTheSignOut) {
+    auto& center = UploadStateInfoCenter::instance();
+    center.setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
+    EXPECT_TRUE(checked());
+    const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    const std::string refused = directory + "/uploadedList.plist";
+    ASSERT_TRUE(platform::fs::createDirectory(refused + "/in-the-way"));
+    center.clearUserData();
+    EXPECT_FALSE(checked());
+    ASSERT_TRUE(platform::fs::removeItem(refused));
+
+    center.initUserData();
+    EXPECT_TRUE(checked());
+    advanceAndRun(UploadStateInfoCenter::kWriteDelay);
+    checked();
+    ASSERT_TRUE(platform::fs::exists(refused));
+    // Read back from the files alone.
+    center.clearUserData();
+    center.initUserData();
+    EXPECT_TRUE(checked());
+}
+
 TEST_F(UploadRecordTest, WithoutMd5TheAssetIsHashed) {
     platform::PhotoLibrary::setDeviceFolder(folder);
     UploadStateInfoCenter::instance().setFinishUploadAssetUrl(photo->url, 0, std::nullopt);
