@@ -966,6 +966,67 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     auto delegate = std::make_shared<CloudVeltoAppDelegate>(
         std::make_shared<HostServices>(server.empty() ? embedded.emulator->baseUrl() : server));
     CloudVeltoAppDelegate::install(delegate);
+    // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
+    // lines run from inside that wait, so that they can look at it and answer it; so does any modal
+    // wait that began since the line under way did, or during the launch, before any line.
+    bool stopped = false;
+    bool quitAsked = false;
+    auto commands = allCommands(extra, *delegate, quitAsked);
+    // `help` reads the list it is part of, which lives until the program ends.
+    commands.push_back({"help", [&commands](const std::string& argument) { host::printHelp(commands, argument); }});
+    std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
+    std::vector<int> modalWaits{0};       // per running line, after the launch's: the modal waits when it began
+    std::size_t handedToSystem = platform::UrlSchemes::openedURLs().size();
+    std::function<bool()> runNext = [&] {
+        std::string line;
+        if (stopped || !std::getline(input, line)) {
+            stopped = true;
+            return false;
+        }
+        if (!script.empty()) std::cout << "> " << line << "\n";
+        const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
+        if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
+        modalWaits.push_back(platform::ui::ModalWait::underWay());
+        runCommand(line, commands);
+        const bool go = !quitAsked;
+        if (tap) tapAlerts.pop_back();
+        modalWaits.pop_back();
+        platform::RunLoop::main().runUntilIdle();
+        // What the app handed to the system (another app, the store, the browser) since the last line.
+        for (const auto opened = platform::UrlSchemes::openedURLs(); handedToSystem < opened.size(); ++handedToSystem) {
+            const auto& url = opened[handedToSystem];
+            const auto scheme = platform::UrlSchemes::schemeOf(url);
+            const bool web = scheme == "http" || scheme == "https";
+            std::cout << (web ? "opened in the browser: "
+                              : platform::UrlSchemes::canOpenURL(url) ? "opened in another app: "
+                                                                      : "handed to the system, no app opens it: ")
+                      << url << "\n";
+        }
+        std::cout.flush();
+        if (!go) stopped = true;
+        return go;
+    };
+    // The program's end: the app is told it terminates and the splash worker's last write is done.
+    const auto finish = [] {
+        platform::ui::ApplicationLoop::instance().terminate();
+        SplashImageManager::instance().performOnWorker([] {}, true);
+        std::cout.flush();
+    };
+    // A line run from here that lets the loop run (show, wait) does not start the next line itself.
+    bool pumping = false;
+    const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
+        const bool question = !tapAlerts.empty() && platform::ui::AlertView::visibleAlerts().size() > tapAlerts.back();
+        if (pumping || (!question && platform::ui::ModalWait::underWay() <= modalWaits.back())) return;
+        pumping = true;
+        runNext();
+        pumping = false;
+        // `quit` or the script's end while a question waits: the program ends here, from inside the
+        // question's wait, which nothing else would end.
+        if (stopped) {
+            finish();
+            host::exitProgram(0);
+        }
+    });
     // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.
     if (server.empty()) embedded.connectAnalytics();
     platform::ui::ApplicationLoop::instance().launch(delegate);
@@ -994,62 +1055,6 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     if (platform::Keychain::takeSetAsideNotice())
         std::cout << "the stored sign-in could not be read: the keychain file was set aside as "
                      "\".keychain/items.bin.damaged\"; sign in again" << std::endl;
-    // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
-    // lines run from inside that wait, so that they can look at it and answer it.
-    bool stopped = false;
-    bool quitAsked = false;
-    auto commands = allCommands(extra, *delegate, quitAsked);
-    // `help` reads the list it is part of, which lives until the program ends.
-    commands.push_back({"help", [&commands](const std::string& argument) { host::printHelp(commands, argument); }});
-    std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
-    std::size_t handedToSystem = platform::UrlSchemes::openedURLs().size();
-    std::function<bool()> runNext = [&] {
-        std::string line;
-        if (stopped || !std::getline(input, line)) {
-            stopped = true;
-            return false;
-        }
-        if (!script.empty()) std::cout << "> " << line << "\n";
-        const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
-        if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
-        runCommand(line, commands);
-        const bool go = !quitAsked;
-        if (tap) tapAlerts.pop_back();
-        platform::RunLoop::main().runUntilIdle();
-        // What the app handed to the system (another app, the store, the browser) since the last line.
-        for (const auto opened = platform::UrlSchemes::openedURLs(); handedToSystem < opened.size(); ++handedToSystem) {
-            const auto& url = opened[handedToSystem];
-            const auto scheme = platform::UrlSchemes::schemeOf(url);
-            const bool web = scheme == "http" || scheme == "https";
-            std::cout << (web ? "opened in the browser: "
-                              : platform::UrlSchemes::canOpenURL(url) ? "opened in another app: "
-                                                                      : "handed to the system, no app opens it: ")
-                      << url << "\n";
-        }
-        std::cout.flush();
-        if (!go) stopped = true;
-        return go;
-    };
-    // The program's end: the app is told it terminates and the splash worker's last write is done.
-    const auto finish = [] {
-        platform::ui::ApplicationLoop::instance().terminate();
-        SplashImageManager::instance().performOnWorker([] {}, true);
-        std::cout.flush();
-    };
-    // A line run from here that lets the loop run (show, wait) does not start the next line itself.
-    bool pumping = false;
-    const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
-        if (pumping || tapAlerts.empty() || platform::ui::AlertView::visibleAlerts().size() <= tapAlerts.back()) return;
-        pumping = true;
-        runNext();
-        pumping = false;
-        // `quit` or the script's end while a question waits: the program ends here, from inside the
-        // question's wait, which nothing else would end.
-        if (stopped) {
-            finish();
-            host::exitProgram(0);
-        }
-    });
     while (runNext()) {
     }
     questionPump->invalidate();

@@ -92,6 +92,8 @@ std::string createUploadFile(CloudService& service, Call& call) {
     auto held = store.prepare("SELECT 1 FROM entries WHERE user_id = ? AND md5 = ? AND size = ? LIMIT 1");
     const bool dataExists =
         !md5.empty() && held.bind(user.id, md5, size).step() && std::filesystem::exists(store.contentPath(md5));
+    // Data the service's disk has no room for is refused before it is sent.
+    if (!dataExists && !roomFor(store, size)) throw ApiError{"InsufficientStorageSpace", "存储空间不足"};
     // The same file started again into the same place, before any of its data came, takes the
     // upload already open for it: uploads restarted at their first step are not multiplied.
     if (!md5.empty()) {

@@ -226,6 +226,12 @@ std::string addressBase(const httplib::Request& request) {
     return "http://" + request.get_header_value("Host");
 }
 
+bool roomFor(const Store& store, std::int64_t bytes) {
+    std::error_code error;
+    const auto space = std::filesystem::space(store.contentPath(""), error);
+    return error || static_cast<std::uintmax_t>(std::max<std::int64_t>(bytes, 1)) <= space.available;
+}
+
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top) {
     for (int depth = 0; depth < 256; ++depth) {
         if (entry.id == top) return true;
@@ -486,6 +492,9 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
         refuse(response, ApiError{"InternalError", "the connection was cut", 500});
     else if (tooLong)
         refuse(response, ApiError{"FileTooLarge", "more data than the upload's size"});
+    else if (writeFailed && !roomFor(store_, target.size - offset - written))
+        // The service's disk is full: no retry helps until space returns.
+        refuse(response, ApiError{"InsufficientStorageSpace", "存储空间不足"});
     else if (writeFailed)
         refuse(response, ApiError{"UploadFileSaveFailed", "cannot store the data", 500});
     else

@@ -54,6 +54,9 @@ std::filesystem::path uploadPartPath(const Store& store, Id upload);
 std::int64_t heldBytes(const Store& store, Id upload);
 // "http://<the host the request named>" for the addresses handed out.
 std::string addressBase(const httplib::Request& request);
+// Whether the content folder's disk has room for that many more bytes (at least one); true when it
+// cannot be told.
+bool roomFor(const Store& store, std::int64_t bytes);
 // True when `entry` lies below `top` (or is it) in the owner's tree.
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top);
 
