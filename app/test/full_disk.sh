@@ -27,7 +27,7 @@ fill() {
     rm -f "$home/filler"
     free=$(df -k --output=avail "$home" | tail -1)
     [ "$free" -gt "$1" ] && dd if=/dev/zero of="$home/filler" bs=1K count=$((free - $1)) 2>/dev/null
-    echo "free: $(df -k --output=avail "$home" | tail -1) KiB"
+    echo "free: $(df -k --output=avail "$home" | tail -1 | tr -d " ") KiB"
 }
 launch first "login demo velto-demo-2026\ntap 进入云盘\nquit\n"
 fill 0
