@@ -1015,8 +1015,11 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     // A line run from here that lets the loop run (show, wait) does not start the next line itself.
     bool pumping = false;
     const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
-        const bool question = !tapAlerts.empty() && platform::ui::AlertView::visibleAlerts().size() > tapAlerts.back();
-        if (pumping || (!question && platform::ui::ModalWait::underWay() <= modalWaits.back())) return;
+        // A question answered leaves the screen before its wait ends: only one still shown counts.
+        const auto shown = platform::ui::AlertView::visibleAlerts().size();
+        const bool question = !tapAlerts.empty() && shown > tapAlerts.back();
+        const bool waiting = shown > 0 && platform::ui::ModalWait::underWay() > modalWaits.back();
+        if (pumping || !(question || waiting)) return;
         pumping = true;
         runNext();
         pumping = false;
