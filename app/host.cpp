@@ -768,6 +768,8 @@ bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
     return true;
 }
 
+std::string emulatorDataDir() { return platform::fs::join(platform::Sandbox::home(), "emulator"); }
+
 // The launch points the cloud interface at the bundle's server; the host's server (the embedded
 // emulator's, or the one given) takes its place, so that the launch's own requests (the version
 // check) reach it.
@@ -775,6 +777,8 @@ class HostServices final : public CloudVeltoServices {
 public:
     explicit HostServices(std::string serverUrl) : serverUrl_(std::move(serverUrl)) {}
     void setServerUrl(const std::string&) override { CloudVeltoServices::setServerUrl(serverUrl_); }
+    // The embedded emulator's data (the service's files and secrets) is never handed to the app.
+    std::vector<std::string> ownDataFolders() const override { return {emulatorDataDir()}; }
 
 private:
     std::string serverUrl_;
@@ -792,7 +796,7 @@ struct EmbeddedServer {
     bool start(const std::string& address) {
         emu::Emulator::Options options;
         if (!address.empty()) options.host = address;
-        const std::string dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
+        const std::string dataDir = emulatorDataDir();
         options.dataDir = dataDir;
         options.demoPhotos = true;
         options.demoGroups = true;
@@ -962,6 +966,70 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     auto delegate = std::make_shared<CloudVeltoAppDelegate>(
         std::make_shared<HostServices>(server.empty() ? embedded.emulator->baseUrl() : server));
     CloudVeltoAppDelegate::install(delegate);
+    // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
+    // lines run from inside that wait, so that they can look at it and answer it; so does any modal
+    // wait that began since the line under way did, or during the launch, before any line.
+    bool stopped = false;
+    bool quitAsked = false;
+    auto commands = allCommands(extra, *delegate, quitAsked);
+    // `help` reads the list it is part of, which lives until the program ends.
+    commands.push_back({"help", [&commands](const std::string& argument) { host::printHelp(commands, argument); }});
+    std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
+    std::vector<int> modalWaits{0};       // per running line, after the launch's: the modal waits when it began
+    std::size_t handedToSystem = platform::UrlSchemes::openedURLs().size();
+    std::function<bool()> runNext = [&] {
+        std::string line;
+        if (stopped || !std::getline(input, line)) {
+            stopped = true;
+            return false;
+        }
+        if (!script.empty()) std::cout << "> " << line << "\n";
+        const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
+        if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
+        modalWaits.push_back(platform::ui::ModalWait::underWay());
+        runCommand(line, commands);
+        const bool go = !quitAsked;
+        if (tap) tapAlerts.pop_back();
+        modalWaits.pop_back();
+        platform::RunLoop::main().runUntilIdle();
+        // What the app handed to the system (another app, the store, the browser) since the last line.
+        for (const auto opened = platform::UrlSchemes::openedURLs(); handedToSystem < opened.size(); ++handedToSystem) {
+            const auto& url = opened[handedToSystem];
+            const auto scheme = platform::UrlSchemes::schemeOf(url);
+            const bool web = scheme == "http" || scheme == "https";
+            std::cout << (web ? "opened in the browser: "
+                              : platform::UrlSchemes::canOpenURL(url) ? "opened in another app: "
+                                                                      : "handed to the system, no app opens it: ")
+                      << url << "\n";
+        }
+        std::cout.flush();
+        if (!go) stopped = true;
+        return go;
+    };
+    // The program's end: the app is told it terminates and the splash worker's last write is done.
+    const auto finish = [] {
+        platform::ui::ApplicationLoop::instance().terminate();
+        SplashImageManager::instance().performOnWorker([] {}, true);
+        std::cout.flush();
+    };
+    // A line run from here that lets the loop run (show, wait) does not start the next line itself.
+    bool pumping = false;
+    const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
+        // A question answered leaves the screen before its wait ends: only one still shown counts.
+        const auto shown = platform::ui::AlertView::visibleAlerts().size();
+        const bool question = !tapAlerts.empty() && shown > tapAlerts.back();
+        const bool waiting = shown > 0 && platform::ui::ModalWait::underWay() > modalWaits.back();
+        if (pumping || !(question || waiting)) return;
+        pumping = true;
+        runNext();
+        pumping = false;
+        // `quit` or the script's end while a question waits: the program ends here, from inside the
+        // question's wait, which nothing else would end.
+        if (stopped) {
+            finish();
+            host::exitProgram(0);
+        }
+    });
     // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.
     if (server.empty()) embedded.connectAnalytics();
     platform::ui::ApplicationLoop::instance().launch(delegate);
@@ -990,62 +1058,6 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     if (platform::Keychain::takeSetAsideNotice())
         std::cout << "the stored sign-in could not be read: the keychain file was set aside as "
                      "\".keychain/items.bin.damaged\"; sign in again" << std::endl;
-    // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
-    // lines run from inside that wait, so that they can look at it and answer it.
-    bool stopped = false;
-    bool quitAsked = false;
-    auto commands = allCommands(extra, *delegate, quitAsked);
-    // `help` reads the list it is part of, which lives until the program ends.
-    commands.push_back({"help", [&commands](const std::string& argument) { host::printHelp(commands, argument); }});
-    std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
-    std::size_t handedToSystem = platform::UrlSchemes::openedURLs().size();
-    std::function<bool()> runNext = [&] {
-        std::string line;
-        if (stopped || !std::getline(input, line)) {
-            stopped = true;
-            return false;
-        }
-        if (!script.empty()) std::cout << "> " << line << "\n";
-        const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
-        if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
-        runCommand(line, commands);
-        const bool go = !quitAsked;
-        if (tap) tapAlerts.pop_back();
-        platform::RunLoop::main().runUntilIdle();
-        // What the app handed to the system (another app, the store, the browser) since the last line.
-        for (const auto opened = platform::UrlSchemes::openedURLs(); handedToSystem < opened.size(); ++handedToSystem) {
-            const auto& url = opened[handedToSystem];
-            const auto scheme = platform::UrlSchemes::schemeOf(url);
-            const bool web = scheme == "http" || scheme == "https";
-            std::cout << (web ? "opened in the browser: "
-                              : platform::UrlSchemes::canOpenURL(url) ? "opened in another app: "
-                                                                      : "handed to the system, no app opens it: ")
-                      << url << "\n";
-        }
-        std::cout.flush();
-        if (!go) stopped = true;
-        return go;
-    };
-    // The program's end: the app is told it terminates and the splash worker's last write is done.
-    const auto finish = [] {
-        platform::ui::ApplicationLoop::instance().terminate();
-        SplashImageManager::instance().performOnWorker([] {}, true);
-        std::cout.flush();
-    };
-    // A line run from here that lets the loop run (show, wait) does not start the next line itself.
-    bool pumping = false;
-    const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
-        if (pumping || tapAlerts.empty() || platform::ui::AlertView::visibleAlerts().size() <= tapAlerts.back()) return;
-        pumping = true;
-        runNext();
-        pumping = false;
-        // `quit` or the script's end while a question waits: the program ends here, from inside the
-        // question's wait, which nothing else would end.
-        if (stopped) {
-            finish();
-            host::exitProgram(0);
-        }
-    });
     while (runNext()) {
     }
     questionPump->invalidate();

@@ -1,6 +1,5 @@
 // Operations of the cloud service for preview and playback addresses.
 #include "server/cloud_service.h"
-#include "server/crypto.h"
 #include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
@@ -23,11 +22,8 @@ Entry reachableFile(CloudService& service, const Call& call) {
 // A play address of the file's bytes: a download pass (a token, as download addresses carry) on
 // "/play/<id>", which a player fetches unsigned. Definition 1 gets the stream list of that address.
 std::string playAddress(CloudService& service, const Call& call, const Entry& file, std::int64_t definition) {
-    const std::string token = crypto::randomHex(20);
-    service.store()
-        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created, name) VALUES(?, ?, ?, ?, ?, ?)")
-        .bind(token, call.session.userId, file.md5, file.size, call.now, file.name)
-        .step();
+    const std::string token = addDownloadToken(
+        service.store(), {call.sessionKey, call.session.userId, call.session.userId}, file, call.now);
     return addressBase(call.request) + kPlayPathPrefix + std::to_string(file.id) + (definition == 1 ? ".m3u8" : "") +
            "?token=" + token;
 }

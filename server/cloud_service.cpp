@@ -94,6 +94,7 @@ class DecodedFile {
 public:
     explicit DecodedFile(std::filesystem::path path)
         : path_(std::move(path)), out_(path_, std::ios::binary | std::ios::trunc) {
+        keepToOwner(path_);
         pending_.reserve(kStreamPiece + 64 * 1024);
         decoded_.reserve(kStreamPiece + 64 * 1024);
     }

@@ -3,7 +3,6 @@
 #include "server/cloud_groups.h"
 #include "server/cloud_service.h"
 #include "server/cloud_share_lists.h"
-#include "server/crypto.h"
 #include "server/store_statement.h"
 #include "server/transfer_data.h"
 #include "server/xml_writer.h"
@@ -36,27 +35,18 @@ void writeUploadFile(XmlWriter& xml, const Call& call, Id upload, bool dataExist
         .number("fileDataExists", dataExists ? 1 : 0);
 }
 
-// True when `entry` lies below `top` (or is it) in the owner's tree.
-bool below(const Store& store, Id owner, Entry entry, Id top) {
-    for (int depth = 0; depth < 256; ++depth) {
-        if (entry.id == top) return true;
-        const auto parent = entry.parentId == 0 ? std::nullopt : store.entry(owner, entry.parentId);
-        if (!parent) return false;
-        entry = *parent;
-    }
-    return false;
-}
-
-// The file a download-address request names, for the session's user.
-Entry downloadable(CloudService& service, const Call& call) {
+// The file a download-address request names, for the session's user, and what grants it.
+Entry downloadable(CloudService& service, const Call& call, DownloadGrant& grant) {
     const Store& store = service.store();
     const Id fileId = call.requiredNumber("fileId");
     const std::int64_t kind = call.number("dt", 3);
     std::optional<Entry> file;
+    grant.owner = call.session.userId;
     if (kind == 2) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        grant.owner = group.ownerId;
         file = store.entry(group.ownerId, fileId);
-        if (file && !below(store, group.ownerId, *file, group.folderId)) file.reset();
+        if (file && !liesBelow(store, group.ownerId, *file, group.folderId)) file.reset();
     } else if (kind == 1) {
         createShareTables(service.store());
         auto share = store.prepare(
@@ -64,8 +54,11 @@ Entry downloadable(CloudService& service, const Call& call) {
             "SELECT 1 FROM share_recipients WHERE share_id = shares.id AND user_id = ?))");
         if (share.bind(call.requiredNumber("shareId"), call.session.userId, call.session.userId).step()) {
             const Id owner = share.integer(0);
+            grant.owner = owner;
+            grant.share = call.requiredNumber("shareId");
             file = store.entry(owner, fileId);
-            if (file && (!below(store, owner, *file, share.integer(1)) || store.inPrivateSpace(owner, file->id))) file.reset();
+            if (file && (!liesBelow(store, owner, *file, share.integer(1)) || store.inPrivateSpace(owner, file->id)))
+                file.reset();
         }
     } else {
         file = service.reachable(call, fileId);
@@ -99,6 +92,8 @@ std::string createUploadFile(CloudService& service, Call& call) {
     auto held = store.prepare("SELECT 1 FROM entries WHERE user_id = ? AND md5 = ? AND size = ? LIMIT 1");
     const bool dataExists =
         !md5.empty() && held.bind(user.id, md5, size).step() && std::filesystem::exists(store.contentPath(md5));
+    // Data the service's disk has no room for is refused before it is sent.
+    if (!dataExists && !roomFor(store, size)) throw ApiError{"InsufficientStorageSpace", "存储空间不足"};
     // The same file started again into the same place, before any of its data came, takes the
     // upload already open for it: uploads restarted at their first step are not multiplied.
     if (!md5.empty()) {
@@ -145,16 +140,13 @@ std::string getUploadFileStatus(CloudService& service, Call& call) {
 }
 
 std::string getFileDownloadUrl(CloudService& service, Call& call) {
-    const Entry file = downloadable(service, call);
-    const std::string token = crypto::randomHex(20);
+    DownloadGrant grant{call.sessionKey, call.session.userId};
+    const Entry file = downloadable(service, call, grant);
     service.store()
         .prepare("DELETE FROM transfer_downloads WHERE created < ?")
         .bind(call.now - kAddressLifetime)
         .step();
-    service.store()
-        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created, name) VALUES(?, ?, ?, ?, ?, ?)")
-        .bind(token, call.session.userId, file.md5, file.size, call.now, file.name)
-        .step();
+    const std::string token = addDownloadToken(service.store(), grant, file, call.now);
     return XmlWriter()
         .text("fileDownloadUrl", addressBase(call.request) + kDownloadDataPath + "?token=" + token)
         .finish();

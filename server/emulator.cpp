@@ -198,6 +198,7 @@ struct Emulator::Impl {
     void open() {
         if (store) return;
         auto opened = std::make_unique<Store>(options.dataDir);
+        opened->tidyContent();
         seedAccounts(*opened, options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile),
                      std::time(nullptr));
         if (options.demoPhotos) {

@@ -161,8 +161,18 @@ Entry readEntry(const auto& row) {
 
 }  // namespace
 
+void keepToOwner(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+}
+
 Store::Store(const std::filesystem::path& dir) : contentDir_(dir / "content") {
     std::filesystem::create_directories(contentDir_);
+    // The data folder holds the users' files and the sessions' secrets: its owner's alone.
+    for (const auto& folder : {dir, contentDir_}) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+    }
     const std::string path = (dir / "cloud.db").string();
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -387,6 +397,7 @@ Id Store::addFile(Id user, Id parent, const std::string& name, const std::string
         partial += ".partial";
         {
             std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+            keepToOwner(partial);
             out.write(content.data(), static_cast<std::streamsize>(content.size()));
             if (!out.flush()) throw std::runtime_error("cannot write " + partial.string());
         }
@@ -505,6 +516,19 @@ std::filesystem::path Store::incomingPath() const {
 void Store::adoptContent(const std::filesystem::path& file, const std::string& md5) {
     // The same digest names the same bytes: a content already there is replaced by its equal.
     std::filesystem::rename(file, contentPath(md5));
+}
+
+void Store::tidyContent() {
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (const auto& item : std::filesystem::directory_iterator(contentDir_, error)) {
+        if (!item.is_regular_file(error)) continue;
+        if (item.path().extension() == ".partial")
+            leftovers.push_back(item.path());
+        else
+            keepToOwner(item.path());
+    }
+    for (const auto& leftover : leftovers) std::filesystem::remove(leftover, error);
 }
 
 std::string Store::pictureToken(Id owner, Id fileId) const {

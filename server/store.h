@@ -63,6 +63,9 @@ struct Session {
     std::int64_t safeAccessUntil = 0;  // private space open until then
 };
 
+// Leaves the file readable and writable by its owner alone: the contents are the users' files.
+void keepToOwner(const std::filesystem::path& file);
+
 class Store {
 public:
     // Opens or creates "cloud.db" and "content/" in `dir`; throws std::runtime_error on failure.
@@ -130,6 +133,10 @@ public:
     std::filesystem::path incomingPath() const;
     // Makes a finished file (from incomingPath()) the content of that digest.
     void adoptContent(const std::filesystem::path& file, const std::string& md5);
+    // Removes what writes cut short left in the content folder (incoming bytes, files written aside)
+    // and leaves every content file to its owner alone. Only while nothing writes there: at the
+    // service's start.
+    void tidyContent();
     // The token in the addresses of the owner's stored picture: only the owner's answers hand it
     // out, and it names that one file. The key behind it is made once per data folder.
     std::string pictureToken(Id owner, Id fileId) const;

@@ -134,6 +134,25 @@ std::string fileMd5(const std::filesystem::path& path) {
     return finishMd5(context.get());
 }
 
+// Adds the column when the table lacks it, then runs `fill`; true when it was added here.
+bool addColumn(Store& store, const char* table, const char* column, std::string_view type, std::string_view fill = {}) {
+    const auto has = [&] {
+        return store.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?")
+            .bind(std::string(table), std::string(column))
+            .step();
+    };
+    if (has()) return false;
+    try {
+        store.execute(("ALTER TABLE " + std::string(table) + " ADD COLUMN " + column + " " + std::string(type) + ";" +
+                       std::string(fill))
+                          .c_str());
+        return true;
+    } catch (const std::exception&) {
+        if (!has()) throw;   // another connection added it meanwhile
+        return false;
+    }
+}
+
 }  // namespace
 
 struct TransferData::PartDigest {
@@ -182,28 +201,15 @@ CREATE TABLE IF NOT EXISTS transfer_reports(
 CREATE TABLE IF NOT EXISTS transfer_qos_next(sn INTEGER NOT NULL);
 )sql");
     // Who sends the data: the user itself, or a member uploading into its group owner's tree.
-    const auto hasSender = [&store] {
-        return store.prepare("SELECT 1 FROM pragma_table_info('transfer_uploads') WHERE name = 'sender_id'").step();
-    };
-    if (!hasSender()) {
-        try {
-            store.execute("ALTER TABLE transfer_uploads ADD COLUMN sender_id INTEGER;"
-                          "UPDATE transfer_uploads SET sender_id = user_id WHERE sender_id IS NULL;");
-        } catch (const std::exception&) {
-            if (!hasSender()) throw;   // another connection added it meanwhile
-        }
-    }
+    addColumn(store, "transfer_uploads", "sender_id", "INTEGER",
+              "UPDATE transfer_uploads SET sender_id = user_id WHERE sender_id IS NULL;");
     // The name a download address serves its bytes under, which gives their media type.
-    const auto hasName = [&store] {
-        return store.prepare("SELECT 1 FROM pragma_table_info('transfer_downloads') WHERE name = 'name'").step();
-    };
-    if (!hasName()) {
-        try {
-            store.execute("ALTER TABLE transfer_downloads ADD COLUMN name TEXT;");
-        } catch (const std::exception&) {
-            if (!hasName()) throw;
-        }
-    }
+    addColumn(store, "transfer_downloads", "name", "TEXT");
+    // What granted an address. Addresses made before that was kept serve no more.
+    addColumn(store, "transfer_downloads", "session_digest", "TEXT");
+    for (const char* column : {"owner_id", "entry_id", "share_id", "outside_private"})
+        addColumn(store, "transfer_downloads", column, "INTEGER");
+    store.execute("DELETE FROM transfer_downloads WHERE session_digest IS NULL;");
 }
 
 std::filesystem::path uploadPartPath(const Store& store, Id upload) {
@@ -218,6 +224,33 @@ std::int64_t heldBytes(const Store& store, Id upload) {
 
 std::string addressBase(const httplib::Request& request) {
     return "http://" + request.get_header_value("Host");
+}
+
+bool roomFor(const Store& store, std::int64_t bytes) {
+    std::error_code error;
+    const auto space = std::filesystem::space(store.contentPath(""), error);
+    return error || static_cast<std::uintmax_t>(std::max<std::int64_t>(bytes, 1)) <= space.available;
+}
+
+bool liesBelow(const Store& store, Id owner, Entry entry, Id top) {
+    for (int depth = 0; depth < 256; ++depth) {
+        if (entry.id == top) return true;
+        const auto parent = entry.parentId == 0 ? std::nullopt : store.entry(owner, entry.parentId);
+        if (!parent) return false;
+        entry = *parent;
+    }
+    return false;
+}
+
+std::string addDownloadToken(Store& store, const DownloadGrant& grant, const Entry& file, std::int64_t now) {
+    const std::string token = crypto::randomHex(20);
+    store
+        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created, name, session_digest, owner_id, "
+                 "entry_id, share_id, outside_private) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(token, grant.user, file.md5, file.size, now, file.name, crypto::sha256Hex(grant.sessionKey), grant.owner,
+              file.id, grant.share, store.inPrivateSpace(grant.owner, file.id) ? 0 : 1)
+        .step();
+    return token;
 }
 
 TransferData::TransferData(const std::filesystem::path& dataDir) : store_(dataDir) {
@@ -426,6 +459,7 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
     bool writeFailed = false;
     {
         std::ofstream out(uploadPartPath(store_, target.id), std::ios::binary | std::ios::app);
+        keepToOwner(uploadPartPath(store_, target.id));
         writeFailed = !out;
         reader([&](const char* data, std::size_t length) {
             auto take = static_cast<std::int64_t>(length);
@@ -458,6 +492,9 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
         refuse(response, ApiError{"InternalError", "连接已中断", 500});
     else if (tooLong)
         refuse(response, ApiError{"FileTooLarge", "上传的数据超过文件大小"});
+    else if (writeFailed && !roomFor(store_, target.size - offset - written))
+        // The service's disk is full: no retry helps until space returns.
+        refuse(response, ApiError{"InsufficientStorageSpace", "存储空间不足"});
     else if (writeFailed)
         refuse(response, ApiError{"UploadFileSaveFailed", "无法保存数据", 500});
     else
@@ -564,6 +601,43 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
 
 // --- Download data: the content, or the requested range of it, streamed from disk.
 
+namespace {
+
+// Whether what granted the address still holds: the session that asked for it is open, the file
+// is still in its owner's tree, outside the private space if it was then, and still in a share the
+// user is part of if it came through one.
+bool grantHolds(const Store& store, const Store::Statement& row) {
+    const Id user = row.integer(3), owner = row.integer(5), share = row.integer(7);
+    if (!store.prepare("SELECT 1 FROM sessions WHERE key_digest = ?").bind(row.text(4)).step()) return false;
+    const auto file = store.entry(owner, row.integer(6));
+    if (!file || (row.integer(8) != 0 && store.inPrivateSpace(owner, file->id))) return false;
+    if (share == 0) return true;
+    auto query = store.prepare(
+        "SELECT entry_id FROM shares WHERE id = ? AND owner_id = ? AND (owner_id = ? OR EXISTS("
+        "SELECT 1 FROM share_recipients WHERE share_id = shares.id AND user_id = ?))");
+    return query.bind(share, owner, user, user).step() && liesBelow(store, owner, *file, query.integer(0));
+}
+
+}  // namespace
+
+std::optional<TransferData::Address> TransferData::liveAddress(const httplib::Request& request) {
+    // A signed request must come from the address's owner. A player fetches the address as it is,
+    // unsigned: the token, issued by a signed request, is then the pass while its grant holds.
+    const std::string token = request.get_param_value("token");
+    const bool signedRequest = request.has_header("sessionKey");
+    auto query = store_.prepare(
+        "SELECT md5, size, name, user_id, session_digest, owner_id, entry_id, share_id, outside_private "
+        "FROM transfer_downloads WHERE token = ?");
+    if (!query.bind(token).step()) return std::nullopt;
+    if (signedRequest && admit(store_, request).userId != query.integer(3)) return std::nullopt;
+    if (!grantHolds(store_, query)) {
+        // The address ends with its grant, whatever comes back later.
+        store_.prepare("DELETE FROM transfer_downloads WHERE token = ?").bind(token).step();
+        return std::nullopt;
+    }
+    return Address{query.text(0), query.integer(1), query.text(2)};
+}
+
 struct TransferData::DownloadPlan {
     std::ifstream in;
     std::int64_t sent = 0;
@@ -583,18 +657,11 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
     std::string mediaType;
     try {
         std::lock_guard lock(mutex_);
-        // A signed request must come from the address's owner. A player fetches the address as it
-        // is, unsigned: the token, issued by a signed request and pruned with age, is then the pass.
-        const bool signedRequest = request.has_header("sessionKey");
-        auto query = signedRequest
-                         ? store_.prepare("SELECT md5, size, name FROM transfer_downloads WHERE token = ? AND user_id = ?")
-                         : store_.prepare("SELECT md5, size, name FROM transfer_downloads WHERE token = ?");
-        query.bind(request.get_param_value("token"));
-        if (signedRequest) query.bind(admit(store_, request).userId);
-        if (!query.step()) throw ApiError{"FileNotFound", "下载地址不存在", 404};
-        content = store_.contentPath(query.text(0));
-        size = query.integer(1);
-        mediaType = platform::upnp::mimeTypeForFileName(query.text(2));
+        const auto address = liveAddress(request);
+        if (!address) throw ApiError{"FileNotFound", "下载地址不存在", 404};
+        content = store_.contentPath(address->md5);
+        size = address->size;
+        mediaType = platform::upnp::mimeTypeForFileName(address->name);
         plan->in.open(content, std::ios::binary);
         if (!plan->in) throw ApiError{"ErrorDownloadFileDeleted", "文件已不存在", 404};
         wholeBody = ignoreRanges_ > 0 && !request.ranges.empty();
@@ -652,9 +719,7 @@ void TransferData::playList(const httplib::Request& request, httplib::Response& 
     const std::string token = request.get_param_value("token");
     try {
         std::lock_guard lock(mutex_);
-        auto query = store_.prepare("SELECT size FROM transfer_downloads WHERE token = ?");
-        query.bind(token);
-        if (!query.step()) throw ApiError{"FileNotFound", "播放地址不存在", 404};
+        if (!liveAddress(request)) throw ApiError{"FileNotFound", "播放地址不存在", 404};
     } catch (const ApiError& error) {
         refuse(response, error);
         return;

@@ -4,7 +4,11 @@
 // of the cloud operations and use a database connection of their own, under their own lock.
 //
 //   transfer_uploads(id, user_id, parent_id, base_file_id, name, size, md5, data_exists, created)
-//   transfer_downloads(token, user_id, md5, size, created, name)
+//   transfer_downloads(token, user_id, md5, size, created, name, session_digest, owner_id, entry_id,
+//                      share_id, outside_private)
+//       an address and what granted it: the session that asked (its key's digest), the file in its
+//       owner's tree, the share it was reached through (0: none) and whether it lay outside the
+//       private space then. The address serves only while all of these hold.
 //   transfer_qos(sn, user_id, started, upload_flow, download_flow, stopped)
 //   transfer_qos_next(sn)   the session number the next start answers (a test control)
 //   transfer_reports(id, user_id, transfer_mode, begin_time, timespan, upload_dataflow,
@@ -50,6 +54,21 @@ std::filesystem::path uploadPartPath(const Store& store, Id upload);
 std::int64_t heldBytes(const Store& store, Id upload);
 // "http://<the host the request named>" for the addresses handed out.
 std::string addressBase(const httplib::Request& request);
+// Whether the content folder's disk has room for that many more bytes (at least one); true when it
+// cannot be told.
+bool roomFor(const Store& store, std::int64_t bytes);
+// True when `entry` lies below `top` (or is it) in the owner's tree.
+bool liesBelow(const Store& store, Id owner, Entry entry, Id top);
+
+// What a download or play address is granted by.
+struct DownloadGrant {
+    std::string sessionKey;   // of the request that asked for it
+    Id user = 0;              // who asked
+    Id owner = 0;             // whose tree holds the file
+    Id share = 0;             // the share the file was reached through (0: none)
+};
+// Records a new address of `file` for the grant; its token.
+std::string addDownloadToken(Store& store, const DownloadGrant& grant, const Entry& file, std::int64_t now);
 
 class TransferData {
 public:
@@ -90,6 +109,12 @@ private:
         std::string message;   // empty: a generic text
     };
     struct DownloadPlan;
+    // The bytes a download or play address serves.
+    struct Address {
+        std::string md5;
+        std::int64_t size = 0;
+        std::string name;
+    };
     // The running MD5 of an upload's part file, fed as its bytes arrive, so that the commit need
     // not read the file again.
     struct PartDigest;
@@ -97,6 +122,9 @@ private:
     void put(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void commit(const httplib::Request& request, httplib::Response& response);
     void download(const httplib::Request& request, httplib::Response& response);
+    // The address the request's token names while what granted it holds (for a signed request,
+    // only the address's own user's); an address whose grant ended is removed. Under mutex_.
+    std::optional<Address> liveAddress(const httplib::Request& request);
     void playList(const httplib::Request& request, httplib::Response& response);
     void record(const httplib::Request& request);
     // Waits while a stall holds; false when the server is stopping.

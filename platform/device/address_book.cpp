@@ -1,5 +1,7 @@
 #include "platform/device/address_book.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -17,10 +19,15 @@ namespace platform {
 namespace {
 
 std::unique_ptr<sqlite::Database> openBook(const std::string& path) {
-    fs::createDirectory(fs::deletingLastComponent(path));
+    // The people of the device are their owner's alone: the folder and the book (whose journal files
+    // take its permissions), also those an older build made.
+    const std::string folder = fs::deletingLastComponent(path);
+    fs::createDirectory(folder, true, 0700);
+    ::chmod(folder.c_str(), 0700);
     Error error;
     auto db = sqlite::Database::open(path, &error);
     if (!db) return nullptr;
+    ::chmod(path.c_str(), 0600);
     db->exec("CREATE TABLE IF NOT EXISTS person(id INTEGER PRIMARY KEY AUTOINCREMENT, last TEXT, first TEXT, record BLOB);"
              "CREATE TABLE IF NOT EXISTS phone(person INTEGER, pos INTEGER, label TEXT, number TEXT);"
              // A person's numbers are read, replaced and removed by the person: without the index

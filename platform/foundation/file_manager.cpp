@@ -1,5 +1,4 @@
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/file_replace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,8 +79,7 @@ std::optional<std::pair<std::string, std::string>> temporaryNameOf(const std::st
     return std::pair{std::move(dir), std::move(prefix)};
 }
 
-bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode,
-                          bool flush = true) {
+bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
     const auto temporary = temporaryNameOf(path);
     if (!temporary) return false;
     const std::string& dir = temporary->first;
@@ -90,12 +88,11 @@ bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, st
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes, size) &&
-                         (!flush || ::fsync(fd.get()) == 0) && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
+                         ::fsync(fd.get()) == 0 && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!written) {
         ::unlink(temp.c_str());
         return false;
     }
-    if (!flush) return true;
     // Makes the rename itself durable; the write has succeeded whatever this gives.
     Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid()) ::fsync(folder.get());
@@ -256,10 +253,6 @@ bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode) 
 
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode) {
     return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode);
-}
-
-bool replaceWithoutFlush(const std::string& path, std::string_view text, unsigned mode) {
-    return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode, false);
 }
 
 void removeLeftoverTemporaryFiles(const std::string& path) {

@@ -236,10 +236,22 @@ void AlertView::present() {
                   });
 }
 
+namespace {
+int& modalWaits() {
+    static int waits = 0;
+    return waits;
+}
+}  // namespace
+
+ModalWait::ModalWait() { ++modalWaits(); }
+ModalWait::~ModalWait() { --modalWaits(); }
+int ModalWait::underWay() { return modalWaits(); }
+
 std::int64_t AlertView::showModal() {
     CV_ASSERT_MAIN_THREAD();
     const auto keep = self();
     const auto before = dismissals_;
+    const ModalWait waiting;
     show();
     RunLoop::main().runUntil([this, before] { return dismissals_ != before; },
                              std::numeric_limits<double>::infinity());

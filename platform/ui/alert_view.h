@@ -15,6 +15,19 @@
 namespace platform::ui {
 
 class AlertView;
+
+// A question waiting in a nested run of the main loop until it is answered (a modal alert, sheet or
+// panel): counted while it lives, so that whoever drives the app can see that the loop it runs waits
+// on a person. Interface thread only.
+class ModalWait {
+public:
+    ModalWait();
+    ~ModalWait();
+    ModalWait(const ModalWait&) = delete;
+    ModalWait& operator=(const ModalWait&) = delete;
+    // Modal waits under way.
+    static int underWay();
+};
 class Button;
 class Label;
 class TextField;

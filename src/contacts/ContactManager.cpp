@@ -145,6 +145,10 @@ void ContactManager::setDelegate(const std::shared_ptr<UpdateContactViewDelegate
 std::string ContactManager::backupFilePath() { return platform::fs::join(platform::Sandbox::tmp(), "contacts.temp"); }
 std::string ContactManager::restoreFilePath() { return platform::fs::join(platform::Sandbox::tmp(), "recovery.temp"); }
 
+void ContactManager::removeLeftoverCardFiles() {
+    for (const auto& path : {backupFilePath(), restoreFilePath()}) platform::fs::removeItem(path);
+}
+
 std::int64_t ContactManager::getFileLengthWithPath(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;

@@ -56,6 +56,9 @@ public:
     ~ContactManager() override;
     static ContactManager& instance();
     static void setPresenter(ContactsPresenter presenter);
+    // Removes the card files of a backup or restore that a killed process left: at launch, before
+    // any pass runs.
+    static void removeLeftoverCardFiles();
 
     void searchContactInfo();
     void starBackupContaction();

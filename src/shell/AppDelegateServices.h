@@ -64,6 +64,8 @@ public:
     virtual void processLocalNotification(const platform::Dictionary& notification);
     // UploadManager.UploadFile:parentFolder:withError: of the transfer list's upload manager.
     virtual void uploadFile(const std::string& fileUrl, std::int64_t parentFolder);
+    // Folders of the device, besides the app's own, whose files are never handed over for upload.
+    virtual std::vector<std::string> ownDataFolders() const { return {}; }
     virtual bool shareManagerHandleOpenURL(const std::string& url);   // BNShareManager.handleOpenURL:
     virtual void processWeChatResponse(int errCode);                  // WeiChatManager.processResp:
     virtual void processYiXinResponse(int errCode);                   // YiXinManager.processResp:

@@ -41,6 +41,9 @@
 #include "storage/UtilUI.h"
 #include "viewers/ImageCacheBrowserPhoto.h"
 
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,11 +103,14 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 }
 
 // The app's own data: the keychain store, Library (with the caches and the app data) and, should they
-// move out of it, the caches and the app data. Never uploaded for another app.
-std::vector<std::filesystem::path> privateFolders() {
+// move out of it, the caches and the app data; tmp, with the cards of a backup or restore under
+// way; and the folders the device adds. Never uploaded for another app.
+std::vector<std::filesystem::path> privateFolders(const std::vector<std::string>& added) {
+    std::vector<std::string> all{platform::fs::join(platform::Sandbox::home(), ".keychain"), platform::Sandbox::library(),
+                                 platform::Sandbox::caches(), Util::appDataDirectory(), platform::Sandbox::tmp()};
+    all.insert(all.end(), added.begin(), added.end());
     std::vector<std::filesystem::path> folders;
-    for (const auto& folder : {platform::fs::join(platform::Sandbox::home(), ".keychain"), platform::Sandbox::library(),
-                               platform::Sandbox::caches(), Util::appDataDirectory()}) {
+    for (const auto& folder : all) {
         std::error_code error;
         auto resolved = std::filesystem::weakly_canonical(folder, error);
         if (error) resolved = std::filesystem::path(folder).lexically_normal();
@@ -132,7 +138,37 @@ std::string oneLine(std::string_view path) {
     return line;
 }
 
-HandedOverFile checkHandedOverFile(std::string_view url) {
+// Files of the kernel's own file systems (process and system facts, debug and control files): regular
+// by their type, they hold no one's document.
+bool isPseudoFile(const std::filesystem::path& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0) return true;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC: case CGROUP2_SUPER_MAGIC: case BPF_FS_MAGIC: case DEVPTS_SUPER_MAGIC:
+        case PSTOREFS_MAGIC: case EFIVARFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether a file of `folder` is the same file (device and inode) as `file`: a hard link elsewhere
+// to the app's own data is that data.
+bool holdsSameFile(const std::filesystem::path& folder, const struct stat& file) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(
+             folder, std::filesystem::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == file.st_dev &&
+            info.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
+HandedOverFile checkHandedOverFile(std::string_view url, const std::vector<std::string>& ownFolders) {
     constexpr std::string_view prefix = "file://";
     const auto decoded = url.starts_with(prefix) ? platform::text::percentDecode(url.substr(prefix.size()))
                                                  : std::nullopt;
@@ -146,9 +182,17 @@ HandedOverFile checkHandedOverFile(std::string_view url) {
     const auto resolved = std::filesystem::canonical(path, error);
     if (error == std::errc::no_such_file_or_directory) return {path, "no such file: " + path};
     if (error) return {path, "the file cannot be read: " + path};
-    for (const auto& folder : privateFolders())
+    // Decided by what the file is, whatever names it: its place, its type, its file system, and
+    // (for a file with other names) its device and inode.
+    const auto folders = privateFolders(ownFolders);
+    for (const auto& folder : folders)
         if (isWithin(resolved, folder)) return {path, "the app's own data is not uploaded: " + path};
-    if (!std::filesystem::is_regular_file(resolved, error)) return {path, "not a regular file: " + path};
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) != 0) return {path, "the file cannot be read: " + path};
+    if (!S_ISREG(info.st_mode) || isPseudoFile(resolved)) return {path, "not a regular file: " + path};
+    if (info.st_nlink > 1)
+        for (const auto& folder : folders)
+            if (holdsSameFile(folder, info)) return {path, "the app's own data is not uploaded: " + path};
     if (::access(resolved.c_str(), R_OK) != 0) return {path, "the file cannot be read: " + path};
     return {path, {}};
 }
@@ -321,7 +365,7 @@ bool CloudVeltoAppDelegate::openURL(const std::string& url, const std::string&, 
 bool CloudVeltoAppDelegate::handleOpenURL(const std::string& url) {
     handedOverFile_.clear();
     if (isFileURL(url)) {
-        auto file = checkHandedOverFile(url);
+        auto file = checkHandedOverFile(url, services_->ownDataFolders());
         // Only a signed-in user's queue takes files: a task queued before would never run.
         if (file.refusal.empty() && !APIUtil::getUserInfo()) file.refusal = "sign in first: nobody is signed in";
         if (file.refusal.empty()) {

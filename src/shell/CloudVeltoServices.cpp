@@ -28,6 +28,7 @@
 #include "backup/screens/GuidePageBackUpViewController.h"
 #include "backup/screens/MobileBackUpViewController.h"
 #include "contacts/ABContactsManager.h"
+#include "contacts/ContactManager.h"
 #include "contacts/screens/BackupViewController.h"
 #include "photos/albums/AlbumScreensSetup.h"
 #include "platform/device/photo_authorization.h"
@@ -261,6 +262,7 @@ void CloudVeltoServices::startAnalytics() {
 void CloudVeltoServices::createContactsManager() {
     AppDelegateServices::createContactsManager();
     ABContactsManager::instance();
+    ContactManager::removeLeftoverCardFiles();
 }
 
 void CloudVeltoServices::enableGif() {

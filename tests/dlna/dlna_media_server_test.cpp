@@ -11,6 +11,7 @@
 
 #include "dlna_fixture.h"
 #include "media/dlna/DLNARendererBridge.h"
+#include "platform/foundation/notification_center.h"
 
 namespace dlnatest {
 
@@ -179,6 +180,32 @@ TEST_F(DlnaMediaServerTest, ServesTheCastFileAsItsMediaTypeAndListsItAlone) {
     ASSERT_TRUE(children);
     EXPECT_EQ(field(children->body, "TotalMatches"), "0");
     EXPECT_EQ(client.Head(next->substr(origin.size()))->status, 404);
+}
+
+// The address handed out for a cast serves while the cast goes on: a stop ends it (a play from the
+// start serves the file again), and so does the user's sign-out.
+TEST_F(DlnaMediaServerTest, TheCastFilesAddressEndsWithTheCastAndTheSignOut) {
+    auto c = controller(std::make_shared<RecordingDelegate>());
+    ASSERT_TRUE(c->isRegistered());
+    const std::string song = testsupport::wavTone(1);
+    putFile(home() + "/Documents/song.wav", song);
+    const auto cast = [&] {
+        const auto url = c->mediaUrlWithDocument(home() + "/Documents/song.wav");
+        EXPECT_TRUE(url);
+        if (url) c->playMediaWithUrl(*url, "song.wav", static_cast<std::int64_t>(song.size()));
+        return url.value_or("");
+    };
+    const auto status = [](const std::string& url) {
+        const auto got = clientFor(url).Get(url.substr(originOf(url).size()));
+        return got ? got->status : 0;
+    };
+    const std::string url = cast();
+    ASSERT_EQ(status(url), 200);
+    c->stop();
+    EXPECT_EQ(status(url), 404) << "after the stop";
+    ASSERT_EQ(status(cast()), 200);
+    platform::NotificationCenter::defaultCenter().post("UMUserLogoutDidFinishedNotification");
+    EXPECT_EQ(status(url), 404) << "after the sign-out";
 }
 
 TEST_F(DlnaMediaServerTest, AnotherObjectsMediaAnswerDoesNotEndTheWaitForOurOwn) {

@@ -42,6 +42,7 @@
 #include <ctime>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -676,6 +677,125 @@ TEST_F(EmulatorTest, EveryWayIntoThePrivateSpaceEndsTheSharesOfWhatEnters) {
     ASSERT_TRUE(emulator().expireSafeAccess(a.key));
     EXPECT_EQ(status(picture), 403);
     EXPECT_EQ(status(emulator().storedPicturePath(std::stoll(photo), "large")), 403);
+}
+
+// A download address fetched unsigned, as a player fetches it, serves only while what granted it
+// holds: the share it came through, the file's place outside the private space, the file itself and
+// the session that asked for it.
+TEST_F(EmulatorTest, ATokenAddressEndsWithWhatGrantedIt) {
+    const Session a = session("alice");
+    ASSERT_EQ(get("/getSafeAccessKey.action", "", a).status, 200);
+    const auto key = emulator().lastTextMessage("13900000001");
+    ASSERT_TRUE(key);
+    ASSERT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, a).status, 200);
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const auto fetch = [&](const std::string& path) {
+        const auto got = plain.Get(path.c_str());
+        return got ? std::pair(got->status, got->body) : std::pair(0, std::string());
+    };
+    const struct {
+        const char* ending;
+        bool shared;   // asked through a share by bob; else alice's own address
+        std::function<void(const Session& asker, const std::string& file, std::int64_t share)> end;
+    } cases[] = {
+        {"the share cancelled", true,
+         [&](const Session&, const std::string&, std::int64_t share) {
+             ASSERT_EQ(post("/cancelShareFile.action", "shareId=" + std::to_string(share), a).status, 200);
+         }},
+        {"the file moved into the private space", true,
+         [&](const Session&, const std::string& file, std::int64_t) {
+             ASSERT_EQ(post("/moveFile.action", "fileId=" + file + "&destParentFolderId=-10", a).status, 200);
+         }},
+        {"the owner's own file moved into the private space", false,
+         [&](const Session&, const std::string& file, std::int64_t) {
+             ASSERT_EQ(post("/moveFile.action", "fileId=" + file + "&destParentFolderId=-10", a).status, 200);
+         }},
+        {"the file deleted and the recycle bin emptied", true,
+         [&](const Session&, const std::string& file, std::int64_t) {
+             ASSERT_EQ(post("/deleteFile.action", "fileId=" + file, a).status, 200);
+             ASSERT_EQ(post("/emptyRecycleBin.action", "", a).status, 200);
+         }},
+        {"the asker signed out", true,
+         [&](const Session& asker, const std::string&, std::int64_t) {
+             ASSERT_EQ(get("/userLogout.action", "", asker).status, 200);
+         }},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        std::int64_t file = 0, share = 0;
+        {
+            emu::Store store(sandbox_.home() + "/data");
+            const auto alice = store.userByLogin("alice");
+            const auto bob = store.userByLogin("bob");
+            ASSERT_TRUE(alice && bob);
+            file = store.addFile(alice->id, emu::kRootFolder, "shared-" + std::to_string(++made) + ".txt",
+                                 "alice's bytes", false, 1700000000);
+            if (c.shared) share = emu::addShare(store, {alice->id, file, 1, 1, 1, 1700000000}, {bob->id});
+        }
+        const Session asker = c.shared ? session("bob") : a;
+        const Answer url = get("/getFileDownloadUrl.action",
+                               "fileId=" + std::to_string(file) +
+                                   (c.shared ? "&dt=1&shareId=" + std::to_string(share) : std::string()),
+                               asker);
+        const auto address = text(url.body, "fileDownloadUrl");
+        ASSERT_TRUE(address) << c.ending << ": " << url.body;
+        const std::string path = address->substr(address->find("/downloadFile.action"));
+        ASSERT_EQ(fetch(path), std::pair(200, std::string("alice's bytes"))) << c.ending;
+        c.end(asker, std::to_string(file), share);
+        EXPECT_EQ(fetch(path).first, 404) << c.ending;
+    }
+    // An address whose grant holds still serves after all that.
+    const Answer own = get("/getFileDownloadUrl.action", "fileId=" + idOf("-11", "song.mp3", a), a);
+    const auto address = text(own.body, "fileDownloadUrl");
+    ASSERT_TRUE(address) << own.body;
+    EXPECT_EQ(fetch(address->substr(address->find("/downloadFile.action"))), std::pair(200, std::string("la")));
+}
+
+// What writes cut short by a kill left in the content folder goes at the next start; the users'
+// files there, old and new, are their owner's alone, in folders that are too.
+TEST_F(EmulatorTest, AStartRemovesCutWritesAndKeepsContentsToTheOwner) {
+    emulator().stop();
+    const std::filesystem::path data = sandbox_.home() + "/data", content = data / "content";
+    for (const char* name : {"incoming-0123abcd.partial", "0123456789abcdef0123456789abcdef.partial"})
+        std::ofstream(content / name) << "BEGIN:VCARD\nEND:VCARD\n";
+    const auto old = content / "00112233445566778899aabbccddeeff";
+    std::ofstream(old) << "old";
+    namespace fs = std::filesystem;
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(content, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    restart(std::chrono::milliseconds(10000));
+
+    std::vector<std::string> partials;
+    for (const auto& item : fs::directory_iterator(content))
+        if (item.path().extension() == ".partial") partials.push_back(item.path().filename());
+    EXPECT_THAT(partials, IsEmpty());
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(old), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(content), fs::perms::owner_all);
+    EXPECT_EQ(mode(data), fs::perms::owner_all);
+    // A file uploaded now.
+    const Session s = session();
+    const Answer created = post("/createUploadFile.action",
+                                "parentFolderId=-11&fileName=new.txt&size=3&md5=" + emu::crypto::md5Hex("new"), s);
+    ASSERT_EQ(created.status, 200) << created.body;
+    const std::string md5 = emu::crypto::md5Hex("new");
+    {
+        emu::Store store(data);
+        ASSERT_FALSE(fs::exists(store.contentPath(md5)));
+    }
+    const auto upload = text(created.body, "uploadFileId");
+    ASSERT_TRUE(upload);
+    const std::string date = httpDate();
+    const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date;
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const auto put = plain.Put("/uploadFileData.action",
+                               {{"sessionKey", s.key}, {"Date", date}, {"Signature", hmacSha1Hex(s.secret, signedText)},
+                                {"Aurindrive-UploadFileId", *upload}, {"Aurindrive-UploadFileRange", "bytes=0-"}},
+                               "new", "application/octet-stream");
+    ASSERT_TRUE(put);
+    ASSERT_EQ(put->status, 200) << put->body;
+    EXPECT_EQ(mode(content / ("upload-" + *upload + ".part")), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A stranger asking binding codes for someone's number, in any spelling, spends its own budget and

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -101,6 +103,22 @@ protected:
     std::shared_ptr<CloudVeltoAppDelegate> delegate;
     platform::ui::UIDriver ui;
 };
+
+// A backup or restore killed midway leaves its card file in tmp (a restore's holds every card it
+// received): the launch's contacts step removes them before any pass runs.
+TEST(CloudVeltoServicesLaunchTest, TheContactsStepRemovesTheCardFilesAKilledPassLeft) {
+    TemporarySandbox sandbox;
+    std::string cards;
+    for (int i = 0; i < 3000; ++i) cards += "BEGIN:VCARD\nVERSION:3.0\nN:P" + std::to_string(i) + "\nEND:VCARD\n";
+    const std::vector<std::string> left{platform::fs::join(platform::Sandbox::tmp(), "recovery.temp"),
+                                        platform::fs::join(platform::Sandbox::tmp(), "contacts.temp")};
+    for (const auto& path : left) ASSERT_TRUE(platform::fs::writeAtomically(path, cards, 0600)) << path;
+    const std::string other = platform::fs::join(platform::Sandbox::tmp(), "other.temp");
+    ASSERT_TRUE(platform::fs::writeAtomically(other, std::string_view("kept")));
+    CloudVeltoServices().createContactsManager();
+    for (const auto& path : left) EXPECT_FALSE(platform::fs::exists(path)) << path;
+    EXPECT_TRUE(platform::fs::exists(other));
+}
 
 TEST_F(CloudVeltoServicesTest, AHandedOverFileIsUploadedIntoTheRootFolderAndToasted) {
     signIn("demo");

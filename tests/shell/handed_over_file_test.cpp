@@ -21,10 +21,20 @@
 
 namespace {
 
+// A device that keeps a folder of its own beside the app's (the emulator's data on this host).
+class DeviceServices : public AppDelegateServices {
+public:
+    explicit DeviceServices(std::string folder) : folder_(std::move(folder)) {}
+    std::vector<std::string> ownDataFolders() const override { return {folder_}; }
+
+private:
+    std::string folder_;
+};
+
 class HandedOverFileTest : public SandboxFixture {
 protected:
     void SetUp() override {
-        services_ = std::make_shared<AppDelegateServices>();
+        services_ = std::make_shared<DeviceServices>(home() + "/service");
         delegate_ = std::make_shared<CloudVeltoAppDelegate>(services_);
         auto user = std::make_shared<CARespUserInfo>();
         user->loginName = "demo";
@@ -120,6 +130,39 @@ TEST_F(HandedOverFileTest, EverythingButAReadableRegularFileOutsideTheAppsDataIs
         // Routing goes on to the SDKs.
         EXPECT_FALSE(services_->calls().empty()) << c.url;
     }
+}
+
+// What a file is decides, not the name it is handed over under: another name (a hard link) of the
+// app's own data or of the device's, in tmp too, is that data; files of the kernel's own file
+// systems are no one's documents.
+TEST_F(HandedOverFileTest, OtherNamesOfTheAppsDataAndPseudoFilesAreRefused) {
+    const std::string inbox = home() + "/Documents/Inbox";
+    const std::string keychain = write(home() + "/.keychain/items.bin", "secret");
+    const std::string database = write(home() + "/service/cloud.db", "sessions");
+    const std::string cards = write(platform::Sandbox::tmp() + "/recovery.temp", "BEGIN:VCARD");
+    write(inbox + "/kept.txt");
+    for (const auto& [target, name] : {std::pair{keychain, "items.bin"}, {database, "cloud.db"}, {cards, "cards.vcf"}})
+        ASSERT_EQ(::link(target.c_str(), (inbox + "/" + name).c_str()), 0) << target;
+    ASSERT_EQ(::link((inbox + "/kept.txt").c_str(), (inbox + "/kept-too.txt").c_str()), 0);
+    const struct {
+        std::string url;
+        std::string message;
+    } cases[] = {
+        {"file://" + inbox + "/items.bin", "refused: the app's own data is not uploaded: " + inbox + "/items.bin"},
+        {"file://" + inbox + "/cloud.db", "refused: the app's own data is not uploaded: " + inbox + "/cloud.db"},
+        {"file://" + inbox + "/cards.vcf", "refused: the app's own data is not uploaded: " + inbox + "/cards.vcf"},
+        {"file://" + database, "refused: the app's own data is not uploaded: " + database},
+        {"file:///proc/self/environ", "refused: not a regular file: /proc/self/environ"},
+        {"file:///sys/devices/system/cpu/online",
+         "refused: not a regular file: /sys/devices/system/cpu/online"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(open(c.url), c.message) << c.url;
+        EXPECT_FALSE(queued()) << c.url;
+    }
+    // A user's file with two names of its own is still the user's.
+    EXPECT_EQ(open("file://" + inbox + "/kept-too.txt"), "queued for upload: kept-too.txt");
+    EXPECT_TRUE(queued());
 }
 
 TEST_F(HandedOverFileTest, NothingIsQueuedWhileNobodyIsSignedIn) {

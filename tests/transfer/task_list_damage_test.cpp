@@ -4,6 +4,9 @@
 // killed at any point reads back whole.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 #include <functional>
@@ -163,6 +166,37 @@ TEST_F(TaskListDamageTest, LeftoversOfKilledSavesAreRemovedAtTheNextLoad) {
     EXPECT_EQ(loaded.version, "1.0");
     EXPECT_EQ(fs::contentsOfDirectory(folder), std::vector<std::string>{"TaskInfo.xml"})
         << "the temporary file of a save cut short became the list; what killed saves left is gone";
+}
+
+// A save puts the new list in place by one rename of a file written and flushed beforehand: at no
+// moment is the list gone (a power cut there would leave no list, and the queued uploads with it).
+TEST_F(TaskListDamageTest, ASaveNeverLeavesTheListMissing) {
+    const std::string folder = fs::join(platform::Sandbox::home(), "upload");
+    ASSERT_TRUE(fs::createDirectory(folder));
+    const std::string path = fs::join(folder, "TaskInfo.xml"), temp = fs::join(folder, "TaskInfoTemp.xml");
+    const TaskListFile file(path, temp, "tasklist", "task");
+    const auto entries = uploadEntries();
+    ASSERT_TRUE(file.saveText(listText("tasklist", "task", {entries[0]}), 0644));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+    ASSERT_TRUE(file.saveText(listText("tasklist", "task", entries), 0644));
+    std::vector<std::string> events;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const std::string name = event->len > 0 ? event->name : "";
+            if (name == "TaskInfo.xml")
+                events.push_back(event->mask & IN_DELETE ? "deleted" : event->mask & IN_MOVED_FROM ? "moved away" : "moved in");
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(events, std::vector<std::string>{"moved in"});
+    std::size_t tasks = 0;
+    file.load([&](const platform::XmlNode&) { return ++tasks > 0; });
+    EXPECT_EQ(tasks, entries.size());
 }
 
 // A process killed with SIGKILL at any point of a save: the next load reads the last list saved or

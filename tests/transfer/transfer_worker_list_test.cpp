@@ -27,7 +27,9 @@ namespace workerlisttest {
 TEST(TransferListRowsTest, StateTextsPercentAndOperationsFollowTheTaskState) {
     using W = TransferListItemWorker;
     EXPECT_EQ(W::stateTextForUploadState(7, UploadObject::ContentRefused), "内容违规, 无法上传");
-    EXPECT_EQ(W::stateTextForUploadState(7, UploadObject::NoSpace), "上传失败");
+    // A failure for want of space says so, as a download's does; others stay a failure.
+    EXPECT_EQ(W::stateTextForUploadState(7, UploadObject::NoSpace), "空间不足");
+    EXPECT_EQ(W::stateTextForUploadState(7, UploadObject::TimedOut), "上传失败");
     EXPECT_EQ(W::stateTextForUploadState(3, 0), "等待上传...");
     EXPECT_EQ(W::stateTextForUploadState(2, 0), std::nullopt);
     EXPECT_EQ(W::stateTextForDownloadState(7, std::nullopt), "空间不足");

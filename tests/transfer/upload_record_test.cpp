@@ -37,6 +37,16 @@ protected:
         EmulatorFixture::TearDown();
     }
 
+    // Records the photo as uploaded, then puts a folder where its map's file goes, so that the
+    // map's next write is refused; that file's path.
+    std::string recordWithTheWriteRefused() {
+        UploadStateInfoCenter::instance().setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
+        EXPECT_TRUE(checked());
+        const std::string refused = Util::currentUserAppDataDirectory() + "/uploadedCache/uploadedList.plist";
+        EXPECT_TRUE(platform::fs::createDirectory(refused + "/in-the-way"));
+        return refused;
+    }
+
     bool checked() {
         const testsupport::Handoff<bool> answer;
         UploadStateInfoCenter::instance().checkAssetUrl(photo->url, [&, answer](bool uploaded) { answer.set(uploaded); });
@@ -182,11 +192,8 @@ TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenWhenTheAppEntersTheBackgro
 // them with the next write, here when the app enters the background.
 TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsWrittenWithTheNextWrite) {
     auto& center = UploadStateInfoCenter::instance();
-    center.setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
-    EXPECT_TRUE(checked());
+    const std::string refused = recordWithTheWriteRefused();
     const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
-    const std::string refused = directory + "/uploadedList.plist";
-    ASSERT_TRUE(platform::fs::createDirectory(refused + "/in-the-way"));
     testing::internal::CaptureStderr();
     advanceAndRun(UploadStateInfoCenter::kWriteDelay);
     checked();
@@ -201,6 +208,26 @@ TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsWrittenWithTheNextWrite) {
     // Read back at the next sign-in from the files alone.
     center.clearUserData();
     EXPECT_FALSE(checked());
+    center.initUserData();
+    EXPECT_TRUE(checked());
+}
+
+// A record that a refused write left unwritten when the user signs out is not lost with the
+// sign-out: it is there when the user signs in again, and written then.
+TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsKeptThroughTheSignOut) {
+    auto& center = UploadStateInfoCenter::instance();
+    const std::string refused = recordWithTheWriteRefused();
+    center.clearUserData();
+    EXPECT_FALSE(checked());
+    ASSERT_TRUE(platform::fs::removeItem(refused));
+
+    center.initUserData();
+    EXPECT_TRUE(checked());
+    advanceAndRun(UploadStateInfoCenter::kWriteDelay);
+    checked();
+    ASSERT_TRUE(platform::fs::exists(refused));
+    // Read back from the files alone.
+    center.clearUserData();
     center.initUserData();
     EXPECT_TRUE(checked());
 }

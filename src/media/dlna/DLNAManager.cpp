@@ -8,6 +8,7 @@
 #include "DLNAMediaController.h"
 #include "DLNARendererBridge.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/upnp/upnp_kit.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kFriendlyName = "Aurin云 DLNA Media Server";
 constexpr const char* kModel = "CloudVelto File Media Server";
+// Posted by the sign-out; observed by name so that the engine links no account library.
+constexpr const char* kSignOutNotification = "UMUserLogoutDidFinishedNotification";
 
 std::shared_ptr<DLNAServiceObject> serviceObject(const platform::upnp::DeviceData& device) {
     auto object = std::make_shared<DLNAServiceObject>();
@@ -33,7 +36,16 @@ DLNAManager& DLNAManager::instance() {
     return *manager;
 }
 
-DLNAManager::DLNAManager() : kitQueue_(platform::DispatchQueue::serial("DLNAManager.kit")) {}
+DLNAManager::DLNAManager() : kitQueue_(platform::DispatchQueue::serial("DLNAManager.kit")) {
+    // What was cast goes on being served only for the user who cast it.
+    signOutObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        kSignOutNotification, nullptr, [](const platform::Notification&) { DLNAManager::instance().endServedFile(); });
+}
+
+void DLNAManager::endServedFile() {
+    if (const auto server = mediaServer()) server->forgetFiles();
+    servedUrl_.clear();
+}
 
 std::uint64_t DLNAManager::deviceKey(const DLNAMediaController* device) const {
     return static_cast<std::uint64_t>(std::hash<const void*>()(device));
@@ -250,6 +262,8 @@ bool DLNAManager::mediaRenderer_Pause() {
 bool DLNAManager::mediaRenderer_Stop() {
     cancelTimer();
     if (const auto b = bridge()) b->stop();
+    // The cast's address ends with it; a play from the start serves the file again.
+    endServedFile();
     return true;
 }
 

@@ -72,11 +72,14 @@ public:
 private:
     DLNAManager();
     std::shared_ptr<DLNARendererBridge> bridge() const;
+    // The media server serves nothing any more (the cast stopped, the user signed out).
+    void endServedFile();
 
     std::map<std::uint64_t, std::uint64_t> dlnaDevice;
     std::shared_ptr<platform::Timer> timer_;
     std::shared_ptr<platform::DispatchQueue> kitQueue_;
     std::string servedUrl_;   // the address the media server serves the cast file at (main thread)
+    std::shared_ptr<void> signOutObserver_;
 
     mutable std::mutex kitMutex_;   // guards the kit objects below
     std::unique_ptr<platform::upnp::Engine> engine_;

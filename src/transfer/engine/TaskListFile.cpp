@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/file_replace.h"
 #include "platform/foundation/xml.h"
 
 namespace fs = platform::fs;
@@ -232,20 +231,16 @@ bool TaskListFile::save(const platform::XmlDocument& document, unsigned mode) co
 }
 
 bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
-    // The temporary file appears only whole; the list file is then removed and the temporary file
-    // renamed to it, so a process killed at any point leaves the old list, or the new one as the list
-    // or as the temporary file that the next load takes. The lists are written several times a
-    // transfer: nothing is flushed to disk for them, and no rename replaces an existing file, which
-    // the file system would flush.
-    const auto write = [&] { return fs::replaceWithoutFlush(tempPath_, text, mode); };
+    // Written whole to a file of its own, flushed to disk, then renamed over the list and the rename
+    // flushed: a process killed or a power cut at any point leaves the old list or the new one, never
+    // a list missing or empty. A whole list is written only now and then (the journal takes the
+    // changes in between), so the flush costs little.
+    const auto write = [&] { return fs::writeAtomically(path_, text, mode); };
     // The folder may have been removed since the path was worked out (a sign-out clears the user's data).
     if (!write() && !(fs::createDirectory(fs::deletingLastComponent(path_), true) && write())) return false;
-    if (std::remove(path_.c_str()) != 0 && errno != ENOENT) {
-        fs::removeItem(tempPath_);
-        return false;
-    }
-    // Not renamed: the temporary file, whole, is what the next load takes.
-    return std::rename(tempPath_.c_str(), path_.c_str()) == 0;
+    // A temporary file an older save left is older than this list.
+    fs::removeItem(tempPath_);
+    return true;
 }
 
 // --- TaskListWriter.

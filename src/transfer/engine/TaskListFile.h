@@ -26,8 +26,8 @@ class XmlNode;
 
 class TaskListFile {
 public:
-    // The list file, the temporary file a save writes first, and the names of the root element and
-    // of the task elements.
+    // The list file, the temporary file older saves wrote first (a load takes it for a missing list),
+    // and the names of the root element and of the task elements.
     TaskListFile(std::string path, std::string tempPath, std::string rootName, std::string entryName);
 
     struct Loaded {
@@ -46,8 +46,8 @@ public:
     // queue that writes them.
     Loaded peek(const std::function<bool(const platform::XmlNode&)>& entry) const;
 
-    // Writes the document to the temporary file, then replaces the list file with it. False when
-    // that failed; the list file then keeps its old content.
+    // Writes the document to a temporary file, flushed to disk, then renames it over the list file.
+    // False when that failed; the list file then keeps its old content.
     bool save(const platform::XmlDocument& document, unsigned mode) const;
     // As save(), with the document's text already made.
     bool saveText(std::string_view text, unsigned mode) const;

@@ -47,7 +47,8 @@ void UploadStateInfoCenter::StoredMap::write() {
     else std::fprintf(stderr, "%zu changes of %s are kept for the next write\n", changes.size(), file->path().c_str());
 }
 
-void UploadStateInfoCenter::StoredMap::reset() {
+void UploadStateInfoCenter::StoredMap::reset(std::map<std::string, platform::Dictionary>& kept) {
+    if (file && !changes.empty()) kept[file->path()] = std::move(changes);
     file.reset();
     entries.clear();
     changes.clear();
@@ -75,6 +76,16 @@ void UploadStateInfoCenter::loadUserData() {
         uploaded_.load(Util::getUserDirectory("uploadedCache", "uploadedList.plist"), "UploadStateInfo");
         md5AssetUrl_.load(Util::getUserDirectory("uploadedCache", "md5AssetUrlList.plist"), "NSURL");
         fileIdMd5_.load(Util::getUserDirectory("uploadedCache", "fileIdMd5List.plist"), nullptr);
+        // The changes kept for these files since their user signed out go back in, to be written.
+        bool restored = false;
+        for (StoredMap* map : {&uploaded_, &md5AssetUrl_, &fileIdMd5_}) {
+            const auto it = kept_.find(map->file->path());
+            if (it == kept_.end()) continue;
+            for (const auto& [key, value] : it->second) map->set(key, value);
+            kept_.erase(it);
+            restored = true;
+        }
+        if (restored) scheduleWrite();
     }
     isUserDataLoad_ = true;
 }
@@ -82,9 +93,9 @@ void UploadStateInfoCenter::loadUserData() {
 void UploadStateInfoCenter::clearUserData() {
     workingQueue_->async([this] {
         writeChanged();
-        uploaded_.reset();
-        md5AssetUrl_.reset();
-        fileIdMd5_.reset();
+        uploaded_.reset(kept_);
+        md5AssetUrl_.reset(kept_);
+        fileIdMd5_.reset(kept_);
         isUserDataLoad_ = false;
     });
 }

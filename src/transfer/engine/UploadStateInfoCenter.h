@@ -2,13 +2,15 @@
 // file id -> MD5, each kept as a keyed archive in "uploadedCache" under the user's data directory.
 // All work runs in call order on the serial queue "UploadStateInfoCenterQueue"; result blocks run there.
 // A change reaches its file within kWriteDelay seconds (one write for every change made meanwhile), and
-// at once when the user signs out or the app enters the background. A write appends the entries
+// at once when the user signs out or the app enters the background; what a refused write leaves
+// is kept through the sign-out and written when the user signs in again. A write appends the entries
 // changed to the file's journal, and archives the whole map only once the journal is a few times
 // the archive's size, so that recording n uploads writes O(n) bytes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,13 +67,16 @@ private:
         void load(const std::string& path, const char* objectClass);
         void set(const std::string& key, platform::Value value);
         void write();
-        void reset();
+        // Drops the map; changes its file refused stay in `kept`, for that file's next load.
+        void reset(std::map<std::string, platform::Dictionary>& kept);
     };
 
     std::shared_ptr<platform::DispatchQueue> workingQueue_;
     // Touched on the queue only.
     bool isUserDataLoad_ = false;
     StoredMap uploaded_, md5AssetUrl_, fileIdMd5_;
+    // By file: changes a write refused before the user signed out, written once that user is back.
+    std::map<std::string, platform::Dictionary> kept_;
     bool writeScheduled_ = false;
     std::shared_ptr<void> backgroundObserver_;
 };

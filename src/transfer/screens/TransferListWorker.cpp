@@ -76,7 +76,10 @@ std::optional<std::string> TransferListItemWorker::GetFileName(const ObjectPtr& 
 }
 
 std::optional<std::string> TransferListItemWorker::stateTextForUploadState(std::int64_t state, std::int64_t uploadError) {
-    if (state == 7) return uploadError == UploadObject::ContentRefused ? "内容违规, 无法上传" : "上传失败";
+    if (state == 7)
+        return uploadError == UploadObject::ContentRefused ? "内容违规, 无法上传"
+               : uploadError == UploadObject::NoSpace      ? "空间不足"
+                                                           : "上传失败";
     static constexpr UploadListController::StateTable kTexts{"未知状态", "上传完成", nullptr, "等待上传...",
                                                              nullptr,    nullptr,    "找不到原文件", nullptr};
     return UploadListController::stateTableEntry(kTexts, static_cast<int>(state));

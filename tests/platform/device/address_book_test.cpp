@@ -2,6 +2,8 @@
 // with access, and an access request answered later off the main thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -44,6 +46,23 @@ TEST_F(AddressBookTest, PeopleKeepTheirOrderIdsAndLabelledNumbers) {
 
     book.setAuthorizationStatus(AddressBook::Denied);
     EXPECT_TRUE(book.people().empty());
+}
+
+// The people of the device are their owner's alone, also in a book an older build left readable.
+TEST_F(AddressBookTest, TheBookAndItsFolderAreTheOwnersAlone) {
+    const std::string folder = platform::fs::join(platform::Sandbox::library(), "AddressBook");
+    const std::string path = platform::fs::join(folder, "AddressBook.sqlitedb");
+    ASSERT_TRUE(platform::fs::createDirectory(folder, true, 0755));
+    ASSERT_TRUE(platform::fs::writeAtomically(path, std::string_view(), 0644));
+    auto& book = AddressBook::shared();
+    book.setAuthorizationStatus(AddressBook::Authorized);
+    book.addPerson({0, "王", "五", {{platform::kAddressBookMobileLabel, "138 0000 0001"}}});
+    ASSERT_EQ(book.people().size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST_F(AddressBookTest, AnAccessRequestWaitsForTheAnswerAndHearsItOffTheMainThread) {
