@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/foundation/thread.h"
+
 namespace platform {
 
 std::shared_ptr<AddressBookHandle> AddressBookRecords::newAddressBook() {
@@ -20,10 +22,14 @@ std::shared_ptr<AddressBookHandle> AddressBookRecords::newAddressBook() {
             answer->done = true;
             answer->answered.notify_all();
         });
-        // The outside may also decide the status without answering the prompt.
+        // The outside may also decide the status without answering the prompt. Waiting for the
+        // person is no work of the thread's.
+        Thread::currentCallWaits(true);
         std::unique_lock lock(answer->mutex);
         while (!answer->done && book.authorizationStatus() == AddressBook::NotDetermined)
             answer->answered.wait_for(lock, std::chrono::milliseconds(20));
+        lock.unlock();
+        Thread::currentCallWaits(false);
     }
     return book.createHandle();
 }
