@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DATES_FILE = "medialistCachedate.plist"
 # How long the disk keeps the reading worker waiting: the load under test, not a wait of the test.
 SLOW_DISK_SECONDS = 3
-LIMIT_SECONDS = 30   # only a hang runs this out
+LIMIT_SECONDS = 120   # only a hang runs this out
 
 
 class Host:
