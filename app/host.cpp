@@ -51,10 +51,12 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/stderr_redirect.h"
+#include "platform/foundation/thread.h"
 #include "platform/ui/driver.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/ui/screen.h"
 #include "account/UserManager.h"
@@ -479,19 +481,25 @@ void interrupt(const std::string& argument) {
     printMusic();
 }
 
-// What keeps the app from being idle: something on screen that moves or spins, work waiting or
-// running on an operation queue, a request out, a timer that fires within the next second.
-// Repeating timers are left out: they are always due again (a spinner's steps, a cursor's blink,
-// periodic polls), and a spinner on screen is seen as such. Dispatch blocks are left out too: the
-// group screens keep blocks running for minutes on end, and what a block hands back shows as a
-// request or as work on the main loop. Empty when idle.
+// What keeps the app from being idle: something on screen that moves or spins, an animation under
+// way, work waiting or running on an operation queue, a dispatch queue or a worker thread, a request
+// out, a timer that fires within the next second. Repeating timers are left out: they are always
+// due again (a spinner's steps, a cursor's blink, periodic polls), and a spinner on screen is seen as
+// such; so are standing queues and workers, whose blocks last as long as what they watch is open.
+// Empty when idle.
 std::vector<std::string> whatIsBusy() {
     std::vector<std::string> busy;
     if (host::screenInMotion()) busy.push_back("something on the screen still moves");
+    if (const std::size_t animations = platform::ui::animationsInFlight(); animations > 0)
+        busy.push_back(std::to_string(animations) + " animation(s) under way");
     if (const auto spinner = host::spinnerShown()) busy.push_back("an activity indicator animates: " + *spinner);
     for (const auto& queue : platform::OperationQueue::busyQueues())
         busy.push_back("the operation queue \"" + queue.name + "\" has " + std::to_string(queue.operations) +
                        " operation(s)");
+    for (const auto& queue : platform::DispatchQueue::busyQueues())
+        busy.push_back("the dispatch queue \"" + queue.name + "\" has " + std::to_string(queue.calls) + " block(s)");
+    for (const auto& thread : platform::Thread::busyThreads())
+        busy.push_back("the worker \"" + thread.name + "\" has " + std::to_string(thread.calls) + " call(s)");
     if (const int out = platform::http::exchangesInFlight(); out > 0)
         busy.push_back(std::to_string(out) + " request(s) out");
     const auto& clock = platform::Clock::current();
@@ -504,6 +512,15 @@ std::vector<std::string> whatIsBusy() {
         busy.push_back(text.str());
     }
     return busy;
+}
+
+// Set by a wait that ran out: a script stops there and the program ends with a failure.
+bool waitRanOut = false;
+
+// Says that the wait ran out and what it waited for.
+void waitFailed(const std::string& what) {
+    waitRanOut = true;
+    std::cout << "wait failed: " << what << "\n";
 }
 
 // Runs the app until it is idle (whatIsBusy) and that has held for a moment on end: what a tap or an
@@ -533,10 +550,10 @@ void waitUntilQuiet(double limit, const std::string& seconds) {
         limit);
     look->invalidate();
     if (quiet) return;
-    std::cout << "the app is still busy after " << seconds << " s:";
+    std::string still = "the app is still busy after " + seconds + " s:";
     const auto busy = whatIsBusy();
-    for (std::size_t i = 0; i < busy.size(); ++i) std::cout << (i == 0 ? " " : "; ") << busy[i];
-    std::cout << (busy.empty() ? " idle only now, not yet for 0.4 s on end\n" : "\n");
+    for (std::size_t i = 0; i < busy.size(); ++i) still += (i == 0 ? " " : "; ") + busy[i];
+    waitFailed(busy.empty() ? still + " idle only now, not yet for 0.4 s on end" : still);
 }
 
 void wait(const std::string& argument) {
@@ -564,13 +581,13 @@ void wait(const std::string& argument) {
         const bool shown = until == "shown";
         const auto any = [&] { return !driver.views(name).empty() || driver.findByClass(name) != nullptr; };
         if (!platform::RunLoop::main().runUntil([&] { return any() == shown; }, value))
-            std::cout << "\"" << name << "\" still " << (shown ? "not shown" : "shown") << " after " << seconds << " s\n";
+            waitFailed("\"" + name + "\" still " + (shown ? "not shown" : "shown") + " after " + seconds + " s");
         return;
     }
     if (until.empty())
         platform::RunLoop::main().runUntil([] { return false; }, value);
     else if (!platform::RunLoop::main().runUntil([] { return APIUtil::getUserInfo() != nullptr; }, value))
-        std::cout << "nobody signed in after " << seconds << " s\n";
+        waitFailed("nobody signed in after " + seconds + " s");
 }
 
 // Hands the URL to the app and says what became of it.
@@ -988,7 +1005,11 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
         modalWaits.push_back(platform::ui::ModalWait::underWay());
         runCommand(line, commands);
-        const bool go = !quitAsked;
+        // In a script a wait that ran out fails the step: what follows would act on a screen that
+        // is not there yet.
+        const bool failed = !script.empty() && waitRanOut;
+        if (failed) std::cout << "the script stops here: the wait ran out\n";
+        const bool go = !quitAsked && !failed;
         if (tap) tapAlerts.pop_back();
         modalWaits.pop_back();
         platform::RunLoop::main().runUntilIdle();
@@ -1027,7 +1048,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         // question's wait, which nothing else would end.
         if (stopped) {
             finish();
-            host::exitProgram(0);
+            host::exitProgram(!script.empty() && waitRanOut ? 1 : 0);
         }
     });
     // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.
@@ -1062,5 +1083,5 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     }
     questionPump->invalidate();
     finish();
-    return 0;
+    return !script.empty() && waitRanOut ? 1 : 0;
 }

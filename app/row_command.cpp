@@ -1,5 +1,6 @@
 #include "app/row_command.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -14,21 +15,28 @@
 namespace host {
 namespace {
 
-// The cells of the visible rows showing the text, in the driver's order.
+// The cells of the visible rows showing the text, as a person counts them: from the top of the
+// screen down, then from the left (a table may hold its cells in another order).
 std::vector<std::shared_ptr<platform::ui::TableViewCell>> rowCellsShowing(platform::ui::UIDriver& ui, const std::string& text) {
     std::vector<std::shared_ptr<platform::ui::TableViewCell>> cells;
     for (const auto& view : ui.views(text))
         for (auto at = view; at; at = at->superview())
             if (auto cell = std::dynamic_pointer_cast<platform::ui::TableViewCell>(at)) {
-                cells.push_back(std::move(cell));
+                if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(std::move(cell));
                 break;
             }
+    const auto origin = [](const platform::ui::TableViewCell& cell) { return cell.convertPointToView({0, 0}, nullptr); };
+    std::stable_sort(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+        const auto pa = origin(*a), pb = origin(*b);
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
     return cells;
 }
 
 void row(const std::string& argument) {
     static platform::ui::UIDriver ui;
-    static const std::regex form("(.*\\S)(?:\\s+#(\\d+))?");
+    // The text as short as it can be, so that a trailing "#N" counts as the index.
+    static const std::regex form("(.*?\\S)(?:\\s+#(\\d+))?");
     std::smatch match;
     if (!std::regex_match(argument, match, form)) {
         std::cout << "usage: row TEXT [#N]\n";

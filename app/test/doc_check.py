@@ -28,7 +28,8 @@ FAILURES = ("unknown command", "usage:", "nothing on the screen shows", "view(s)
             "nothing opened", "nothing typed", "nothing cleared", "in the way", "did not open", "not signed in",
             "sign-in failed", "log in first", "sign in first", "cannot ", "has not loaded", "has not answered",
             "still busy", "still not shown", "still shown", "no such", "no row ", "no table", "not imported",
-            "refused", "failed", "no answer", "no photo tab", "no navigation bar")
+            "refused", "failed", "no answer", "no photo tab", "no navigation bar", "wait failed",
+            "the script stops here")
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
 # The hosts it runs reach nothing beyond this machine, as the shell drivers' hosts do.
@@ -92,6 +93,47 @@ def for_device(note, device):
 
 def expected(note):
     return note.split("→", 1)[1].strip() if "→" in note else ""
+
+
+def promised(want, answer):
+    """Whether a line of the answer says what the note promises: the whole promise within one line,
+    not inside a longer word, and not denied ("not showing")."""
+    def word(c):
+        return c.isascii() and c.isalnum()
+    for line in answer.split("\n"):
+        at = line.find(want)
+        while at >= 0:
+            before, after = line[:at], line[at + len(want):]
+            if not (before and word(before[-1])) and not (after and word(after[0])) \
+                    and not re.search(r"\b(not|no|never)\s*$", before):
+                return True
+            at = line.find(want, at + 1)
+    return False
+
+
+def loose_promises(path):
+    """The notes with a promise ("→") in code blocks of the file that no session marks: promises no
+    test would check."""
+    marked = {tuple(body) for kind, _, _, body in blocks(path) if kind == "session"}
+    loose, lines, i = [], open(path, encoding="utf-8").read().split("\n"), 0
+    while i < len(lines):
+        fenced = lines[i].startswith("```")
+        if fenced or (lines[i].startswith("    ") and (i == 0 or not lines[i - 1].strip())):
+            start = i + 1 if fenced else i
+            i = start
+            while i < len(lines) and (not lines[i].startswith("```") if fenced else
+                                      (lines[i].startswith("    ") or not lines[i].strip())):
+                i += 1
+            body = [line if fenced else line[4:] for line in lines[start:i]]
+            while body and not body[-1].strip():
+                body.pop()
+            if tuple(body) not in marked:
+                loose += [f"{path}:{start + n + 1}" for n, line in enumerate(body) if "→" in split_note(line)[1]]
+            if fenced:
+                i += 1   # the closing fence
+            continue
+        i += 1
+    return loose
 
 
 def fresh_home(home, extra=()):
@@ -158,7 +200,7 @@ def run(host, path, name, device, workdir):
         faults.append(f"the host stopped before line {reached + 1}")
     for i, (command, note) in enumerate(zip(commands, notes)):
         answer, want = said[i], expected(note)
-        if want and want not in answer:
+        if want and not promised(want, answer):
             faults.append(f"`{command}` does not print \"{want}\"")
         for word in () if command == "show" else FAILURES:   # an outline shows what the screen says
             if word in answer and not (want and word in want):
@@ -253,6 +295,9 @@ def shape(readme, docs):
                 if words in seen and seen[words] != path + paragraph:
                     faults.append(f"{path}: said before in {seen[words].split('#')[0]}: {words[:70]}…")
                 seen.setdefault(words, path + paragraph)
+    for path in [readme] + docs:
+        faults += [f"{where}: a promise (→) outside a marked session, which no test checks"
+                   for where in loose_promises(path)]
     for fault in faults:
         print("FAULT: " + fault)
     print(f"{len(seen)} sentences in {1 + len(docs)} files; README.md {size} bytes")

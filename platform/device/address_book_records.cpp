@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/foundation/thread.h"
+
 namespace platform {
 
 std::shared_ptr<AddressBookHandle> AddressBookRecords::newAddressBook() {
@@ -20,8 +22,12 @@ std::shared_ptr<AddressBookHandle> AddressBookRecords::newAddressBook() {
             answer->answered.notify_all();
         });
         // Every decision of the status answers the request (also one made without the prompt).
+        // Waiting for the person is no work of the thread's.
+        Thread::currentCallWaits(true);
         std::unique_lock lock(answer->mutex);
         answer->answered.wait(lock, [&answer] { return answer->done; });
+        lock.unlock();
+        Thread::currentCallWaits(false);
     }
     return book.createHandle();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -15,6 +16,16 @@ namespace platform {
 namespace {
 
 thread_local const DispatchQueue* runningGlobalQueue = nullptr;
+
+// Counts a block handed to a global queue until its holder, the queued work, is released (after
+// the block has run).
+struct BlockInFlight {
+    explicit BlockInFlight(std::atomic<std::size_t>& count) : count(count) { ++count; }
+    ~BlockInFlight() { --count; }
+    BlockInFlight(const BlockInFlight&) = delete;
+    BlockInFlight& operator=(const BlockInFlight&) = delete;
+    std::atomic<std::size_t>& count;
+};
 
 RunLoop::TimerSpec inEveryMode(RunLoop::TimerSpec timing) {
     timing.mode = RunLoop::Mode::Common;
@@ -48,6 +59,7 @@ public:
     }
     void sync(std::function<void()> fn) override { thread_->perform(std::move(fn), true); }
     bool isCurrent() const override { return thread_->isCurrent(); }
+    void setStanding(bool standing) override { thread_->setStanding(standing); }
 
 private:
     std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
@@ -119,7 +131,11 @@ public:
     GlobalQueue(Priority priority, std::string label) : priority_(priority), label_(std::move(label)) {}
 
     const std::string& label() const override { return label_; }
-    void async(std::function<void()> fn) override { Pool::instance().submit(priority_, this, std::move(fn)); }
+    void async(std::function<void()> fn) override {
+        Pool::instance().submit(priority_, this,
+                                [fn = std::move(fn), inFlight = std::make_shared<BlockInFlight>(blocks_)] { fn(); });
+    }
+    std::size_t blocksInFlight() const { return blocks_.load(); }
     void sync(std::function<void()> fn) override {
         const DispatchQueue* outer = std::exchange(runningGlobalQueue, this);
         fn();
@@ -134,7 +150,18 @@ private:
 
     const Priority priority_;
     const std::string label_;
+    std::atomic<std::size_t> blocks_{0};   // handed over with async(), waiting or running
 };
+
+std::array<std::shared_ptr<GlobalQueue>, 4>& globalQueues() {
+    static auto* queues = new std::array<std::shared_ptr<GlobalQueue>, 4>{
+        std::make_shared<GlobalQueue>(DispatchQueue::Priority::High, "global-high"),
+        std::make_shared<GlobalQueue>(DispatchQueue::Priority::Default, "global-default"),
+        std::make_shared<GlobalQueue>(DispatchQueue::Priority::Low, "global-low"),
+        std::make_shared<GlobalQueue>(DispatchQueue::Priority::Background, "global-background"),
+    };
+    return *queues;
+}
 
 }  // namespace
 
@@ -251,13 +278,16 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
-    static auto* queues = new std::array<std::shared_ptr<DispatchQueue>, 4>{
-        std::make_shared<GlobalQueue>(Priority::High, "global-high"),
-        std::make_shared<GlobalQueue>(Priority::Default, "global-default"),
-        std::make_shared<GlobalQueue>(Priority::Low, "global-low"),
-        std::make_shared<GlobalQueue>(Priority::Background, "global-background"),
-    };
-    return (*queues)[static_cast<std::size_t>(priority)];
+    return globalQueues()[static_cast<std::size_t>(priority)];
+}
+
+void DispatchQueue::setStanding(bool) {}
+
+std::vector<Thread::Busy> DispatchQueue::busyQueues() {
+    std::vector<Thread::Busy> busy;
+    for (const auto& queue : globalQueues())
+        if (const std::size_t blocks = queue->blocksInFlight(); blocks > 0) busy.push_back({queue->label(), blocks});
+    return busy;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/thread.h"
 
 namespace platform {
 
@@ -55,7 +56,9 @@ void QueueHoldTimer::hold() {
         const std::int64_t deadline = deadline_;
         Clock& clock = Clock::current();
         if (clock.monotonicNanos() < deadline) {
+            Thread::currentCallWaits(true);
             clock.waitUntil(lock, wake_, deadline, [&] { return !armed_ || generation_ != generation; });
+            Thread::currentCallWaits(false);
             continue;
         }
         armed_ = false;

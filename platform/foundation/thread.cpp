@@ -9,10 +9,44 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/run_loop.h"
 
 namespace platform {
+
+namespace {
+
+// What a thread made by start() has in flight, shared with the registry and the calls under way.
+struct WorkTally {
+    std::string name;
+    std::atomic<std::size_t> calls{0};
+    std::atomic<int> waits{0};   // the running call waits for the outside (currentCallWaits)
+    std::atomic<bool> standing{false};
+};
+
+// Every thread made by start(), while it lives.
+struct ThreadRegistry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<WorkTally>> tallies;
+};
+
+ThreadRegistry& threadRegistry() {
+    static auto* const threads = new ThreadRegistry;   // never destroyed: threads may outlive static destructors
+    return *threads;
+}
+
+// Counts a call from its hand-over until its holder, the posted wrapper, is released: after the
+// call has run, or when an ending loop drops it.
+struct CallInFlight {
+    explicit CallInFlight(std::shared_ptr<WorkTally> tally) : tally(std::move(tally)) { ++this->tally->calls; }
+    ~CallInFlight() { --tally->calls; }
+    CallInFlight(const CallInFlight&) = delete;
+    CallInFlight& operator=(const CallInFlight&) = delete;
+    const std::shared_ptr<WorkTally> tally;
+};
+
+}  // namespace
 
 struct Thread::State {
     std::thread thread;
@@ -20,6 +54,7 @@ struct Thread::State {
     std::shared_ptr<RunLoop> loop;
     std::atomic<bool> cancelled{false};
     std::mutex joinMutex;
+    const std::shared_ptr<WorkTally> tally = std::make_shared<WorkTally>();
 };
 
 namespace {
@@ -49,6 +84,13 @@ std::shared_ptr<Thread> Thread::start(std::string name, std::function<void()> bo
     thread->name_ = std::move(name);
     thread->state_ = std::make_shared<State>();
     auto& state = *thread->state_;
+    state.tally->name = thread->name_;
+    {
+        auto& threads = threadRegistry();
+        std::lock_guard lock(threads.mutex);
+        std::erase_if(threads.tallies, [](const auto& weak) { return weak.expired(); });
+        threads.tallies.push_back(state.tally);
+    }
 
     std::promise<void> started;
     auto ready = started.get_future();
@@ -114,7 +156,31 @@ void Thread::resetCurrent(const std::string& name) {
 RunLoop& Thread::runLoop() { return *state_->loop; }
 
 bool Thread::perform(std::function<void()> fn, bool wait) {
-    return wait ? state_->loop->postAndWait(std::move(fn)) : state_->loop->post(std::move(fn));
+    auto counted = [fn = std::move(fn), inFlight = std::make_shared<CallInFlight>(state_->tally)] { fn(); };
+    return wait ? state_->loop->postAndWait(std::move(counted)) : state_->loop->post(std::move(counted));
+}
+
+std::size_t Thread::callsInFlight() const { return state_->tally->calls.load(); }
+
+void Thread::setStanding(bool standing) { state_->tally->standing = standing; }
+
+void Thread::currentCallWaits(bool waiting) {
+    if (const auto thread = current()) {
+        if (waiting)
+            ++thread->state_->tally->waits;
+        else
+            --thread->state_->tally->waits;
+    }
+}
+
+std::vector<Thread::Busy> Thread::busyThreads() {
+    std::vector<Busy> busy;
+    auto& threads = threadRegistry();
+    std::lock_guard lock(threads.mutex);
+    for (const auto& weak : threads.tallies)
+        if (const auto tally = weak.lock(); tally && !tally->standing && tally->waits == 0)
+            if (const std::size_t calls = tally->calls.load(); calls > 0) busy.push_back({tally->name, calls});
+    return busy;
 }
 
 void Thread::cancel() {

@@ -1,6 +1,7 @@
 #include "animation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <type_traits>
@@ -23,6 +24,15 @@ CV_REGISTER_CLASS(AnimationGroup, "CAAnimationGroup", "CAAnimation");
 CV_REGISTER_CLASS(Transition, "CATransition", "CAAnimation");
 
 double currentMediaTime() { return static_cast<double>(Clock::current().monotonicNanos()) / 1e9; }
+
+namespace {
+
+// Running animations of a finite active time: counted from add() until they end or are stopped.
+std::atomic<std::size_t> finiteAnimationsRunning{0};
+
+}  // namespace
+
+std::size_t animationsInFlight() { return finiteAnimationsRunning.load(); }
 
 double TimingFunction::operator()(double t) const {
     t = std::clamp(t, 0.0, 1.0);
@@ -291,6 +301,7 @@ void LayerAnimations::stop(RunningAnimation&& r) {
     if (r.startTimer) r.startTimer->invalidate();
     if (r.endTimer) r.endTimer->invalidate();
     if (r.ended) return;
+    if (std::isfinite(r.end)) --finiteAnimationsRunning;
     if (auto delegate = r.animation->delegate()) {
         RunLoop::main().post([delegate = std::move(delegate), animation = r.animation] {
             delegate->animationDidStop(animation, false);
@@ -339,7 +350,10 @@ void LayerAnimations::add(Layer& layer, std::shared_ptr<Animation> animation, st
     const Animation* id = animation.get();
     r.animation = std::move(animation);
     r.startTimer = mainTimer(r.start - now, [weak, id] { started(weak, id); });
-    if (std::isfinite(r.end)) r.endTimer = mainTimer(r.end - now, [weak, id] { ended(weak, id); });
+    if (std::isfinite(r.end)) {
+        r.endTimer = mainTimer(r.end - now, [weak, id] { ended(weak, id); });
+        ++finiteAnimationsRunning;
+    }
     running.push_back(std::move(r));
 }
 
@@ -361,6 +375,7 @@ void ended(const std::weak_ptr<Layer>& weak, const Animation* id) {
     const auto group = std::exchange(r->group, nullptr);
     const bool tellStart = !r->started;
     r->started = r->ended = true;
+    --finiteAnimationsRunning;   // only finite ones have an end timer
     r->endTimer.reset();
     if (r->startTimer) {
         r->startTimer->invalidate();

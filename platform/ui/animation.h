@@ -4,6 +4,7 @@
 // clock finishes them as it passes their end. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -23,6 +24,11 @@ class Animation;
 
 // Seconds on the clock's monotonic time, the time base of begin times.
 double currentMediaTime();
+
+// Animations on layers that have not yet ended or been removed, those that repeat for ever left out
+// (they are part of a screen as it stands, as a spinner is): what is still under way on the screen
+// and off it. Any thread.
+std::size_t animationsInFlight();
 
 enum class FillMode { Removed, Forwards, Backwards, Both };
 

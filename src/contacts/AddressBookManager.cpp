@@ -8,6 +8,7 @@
 #include "contacts/phone/PhoneNumber.h"
 #include "platform/device/address_book.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/thread.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 
@@ -67,7 +68,11 @@ std::optional<bool> access() {
     auto answer = std::make_shared<std::promise<bool>>();
     auto future = answer->get_future();
     book.requestAccess([answer](bool granted) { answer->set_value(granted); });
-    return future.get();
+    // Waiting for the person's answer is no work of the thread's.
+    platform::Thread::currentCallWaits(true);
+    const bool granted = future.get();
+    platform::Thread::currentCallWaits(false);
+    return granted;
 }
 
 ContactList build(const std::vector<platform::AddressBookPerson>& people) {
