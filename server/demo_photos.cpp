@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -542,15 +544,23 @@ int seedDemoPhotos(Store& store, std::int64_t now) {
     }
     cairo_surface_destroy(landscape);
     cairo_surface_destroy(portrait);
-    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    // Drawn in turn (they share the dice); each is encoded on a thread of its own meanwhile, as
+    // PNG encoding takes longer than the drawing.
+    std::vector<std::future<std::string>> screenshots;
     for (int i = 0; i < kScreenshots; ++i) {
+        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
         cairo_t* cr = cairo_create(screen);
         drawScreenshot(cr, dice, i);
         cairo_destroy(cr);
-        files.push_back({photos->id, screenshotName(i), pngOf(screen), now - (i + 2) * kDay, 0});
+        screenshots.push_back(std::async(std::launch::async, [screen] {
+            const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> owned(screen, cairo_surface_destroy);
+            return pngOf(screen);
+        }));
     }
-    cairo_surface_destroy(screen);
-    files.push_back({documents->id, "guide.pdf", pdfDocument(), now - 5 * kDay, 0});
+    std::string pdf = pdfDocument();
+    for (int i = 0; i < kScreenshots; ++i)
+        files.push_back({photos->id, screenshotName(i), screenshots[i].get(), now - (i + 2) * kDay, 0});
+    files.push_back({documents->id, "guide.pdf", std::move(pdf), now - 5 * kDay, 0});
     files.push_back({documents->id, "budget-2026.xls", kSpreadsheet, now - 12 * kDay, 0});
     files.push_back({documents->id, "meeting-notes.txt", kMeetingNotes, now - 2 * kDay, 0});
 

@@ -199,15 +199,21 @@ struct Emulator::Impl {
         if (store) return;
         auto opened = std::make_unique<Store>(options.dataDir);
         opened->tidyContent();
-        seedAccounts(*opened, options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile),
-                     std::time(nullptr));
-        if (options.demoPhotos) {
-            seedDemoPhotos(*opened, std::time(nullptr));
-            seedDemoAlbum(*opened, std::time(nullptr));
-            seedDemoMedia(*opened, std::time(nullptr));
-        }
-        if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
-        if (options.demoMessages) seedDemoMessages(*opened, std::time(nullptr));
+        const std::string accounts = options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile);
+        std::string parts = "accounts";
+        if (options.demoPhotos) parts += " photos";
+        if (options.demoGroups) parts += " groups";
+        if (options.demoMessages) parts += " messages";
+        seedOnce(*opened, options.dataDir, seedStamp(accounts, parts), [&] {
+            seedAccounts(*opened, accounts, std::time(nullptr));
+            if (options.demoPhotos) {
+                seedDemoPhotos(*opened, std::time(nullptr));
+                seedDemoAlbum(*opened, std::time(nullptr));
+                seedDemoMedia(*opened, std::time(nullptr));
+            }
+            if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
+            if (options.demoMessages) seedDemoMessages(*opened, std::time(nullptr));
+        });
         service = std::make_unique<CloudService>(*opened, options.log, options.largeBodyPace);
         service->loadLimits(options.dataDir);
         transfers = std::make_unique<TransferData>(options.dataDir);

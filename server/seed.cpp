@@ -3,10 +3,14 @@
 #include "server/cloud_share_lists.h"
 #include "server/crypto.h"
 #include "server/store.h"
+#include "server/store_statement.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -114,6 +118,46 @@ void seedAccounts(Store& store, const std::string& text, std::int64_t now) {
     } catch (const std::invalid_argument& e) {
         throw std::runtime_error(std::string("seed: ") + e.what());
     }
+}
+
+namespace {
+
+// Raised whenever what the seeds add for the same stamp changes.
+constexpr const char* kSeedVersion = "1";
+constexpr const char* kSeededFile = "seeded";
+
+}  // namespace
+
+std::string seedStamp(const std::string& accounts, const std::string& parts) {
+    return std::string("seed ") + kSeedVersion + " " + crypto::md5Hex(accounts) + " " + parts + "\n";
+}
+
+bool seedOnce(const Store& store, const std::filesystem::path& dataDir, const std::string& stamp,
+              const std::function<void()>& seed) {
+    const auto marker = dataDir / kSeededFile;
+    std::error_code ignored;
+    {
+        std::ifstream in(marker, std::ios::binary);
+        const std::string held = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+        if (held == stamp && store.prepare("SELECT 1 FROM users LIMIT 1").step()) return false;
+    }
+    std::filesystem::remove(marker, ignored);
+    seed();
+    // Written beside and renamed into place, so the file is whole or absent. Without it the next
+    // start seeds again, which adds nothing already there.
+    const auto written = dataDir / (std::string(kSeededFile) + ".new");
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out << stamp;
+        out.flush();
+        if (!out) {
+            std::filesystem::remove(written, ignored);
+            return true;
+        }
+    }
+    std::filesystem::rename(written, marker, ignored);
+    if (ignored) std::filesystem::remove(written, ignored);
+    return true;
 }
 
 }  // namespace emu

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,16 @@ class Store;
 // Adds every account of the document whose login name is not in the store yet, in one
 // transaction. Throws std::runtime_error naming the fault when the document is malformed.
 void seedAccounts(Store& store, const std::string& json, std::int64_t now);
+
+// Runs `seed` on a data folder once: not again while the folder's "seeded" file holds `stamp`
+// (what was seeded, and by which version of the seed) and its store holds an account. The file is
+// removed before `seed` runs and written only once it has completed, so a folder half-seeded,
+// damaged or seeded otherwise is seeded again. Returns whether `seed` ran.
+bool seedOnce(const Store& store, const std::filesystem::path& dataDir, const std::string& stamp,
+              const std::function<void()>& seed);
+
+// The stamp of a seed of the accounts document `accounts` with the demo parts named in `parts`.
+std::string seedStamp(const std::string& accounts, const std::string& parts);
 
 // The demo account the default run uses.
 const char* demoAccountJson();
