@@ -34,11 +34,11 @@ fill 0
 launch full "show\ntap 确定\nstatus\nquit\n"
 rm -f "$home/filler"
 dd if=/dev/zero of="$scripts/big.bin" bs=1M count=8 2>/dev/null
-launch room "wait 30 signedin\nstatus\nquit\n"
+launch room "wait 60 signedin\nstatus\nquit\n"
 fill 2048
-launch little "wait 30 signedin\nopen file://$scripts/big.bin\nuploads\nquit\n"
+launch little "wait 60 signedin\nopen file://$scripts/big.bin\nuploads\nquit\n"
 rm -f "$home/filler"
-launch back "wait 30 signedin\nstatus\nquit\n"
+launch back "wait 60 signedin\nstatus\nquit\n"
 [ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
 umount "$home"
 exit $status

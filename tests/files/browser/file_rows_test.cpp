@@ -180,9 +180,9 @@ TEST_F(RowsTest, TheSizeShowsInFullBesideTheTimeAndBeforeTheButtons) {
         EXPECT_LE(size.maxX(), cell->startFavorite->frame().minX()) << sizeText;
         EXPECT_LE(time.maxX(), size.minX()) << sizeText;
         EXPECT_EQ(time.minY(), size.minY()) << sizeText;
-        // The time keeps at least the share of its width its smallest font needs.
-        EXPECT_GE(time.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1)
-            << sizeText;
+        // The time shrinks no further than a size that can be read (10 points); past that it is cut.
+        EXPECT_GE(cell->prepTimeLabel->effectiveStyle().font.pointSize(), 10 - 1e-9) << sizeText;
+        EXPECT_GT(time.width(), 0) << sizeText;
     }
 }
 
@@ -468,7 +468,7 @@ TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {
         // run under them, its font shrinking as far as it must.
         const auto frame = cell->prepTimeLabel->frame();
         EXPECT_LE(frame.maxX(), cell->frame().size.width);
-        EXPECT_GE(frame.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1);
+        EXPECT_GE(cell->prepTimeLabel->effectiveStyle().font.pointSize(), 10 - 1e-9);
         EXPECT_TRUE(cell->singleSelBtn.lock()->isHidden());
         EXPECT_TRUE(cell->heartedIconButton->isHidden());
         EXPECT_TRUE(cell->downButton->isHidden());
