@@ -117,6 +117,22 @@ protected:
     std::shared_ptr<InAppSetting> inApp = std::make_shared<InAppSetting>();
 };
 
+// A button row taken back from the reuse pool while its content view still has the size of its
+// last row (the hidden invitation row is 0 high) keeps its button the size of the row it shows next.
+TEST(SettingButtonCellTest, AReusedRowsButtonIsTheRowsSizeWhateverTheContentViewHadBefore) {
+    const auto cell = platform::ui::Nib::instantiate<SettingButtonCell>(SettingButtonCell::kNibName);
+    ASSERT_TRUE(cell);
+    cell->setFrame({0, 0, 320, 0});
+    cell->layoutIfNeeded();
+    cell->setFrame({0, 0, 320, 48});   // the table sizes it for the next row before laying it out
+    cell->prepareForReuse();
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->btn->frame(), platform::Rect(0, 0, 320, 48));
+    cell->setFrame({0, 0, 450, 48});
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->btn->frame(), platform::Rect(0, 0, 450, 48));
+}
+
 // The account card's space figures: those with a text share the bar's width, the first flush with
 // the bar's start and the last with its end; an empty one (no mail used) leaves no blank column.
 TEST(ShowMyInfoCellTest, FiguresWithATextShareTheBarWidth) {

@@ -180,14 +180,13 @@ void SettingButtonCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     textLabel()->setText({});
     if (rightImg) rightImg->setHidden(true);
-    if (btn) btn->setFrame(bounds());
 }
 
 void SettingButtonCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
-    if (!btn) return;
-    const Rect frame = btn->frame();
-    btn->setFrame(Rect(0, frame.y(), contentView()->bounds().width(), frame.height()));
+    // The button is the whole row, set from the content view's size after the cell has laid it out:
+    // a frame carried over from the cell's earlier size would grow again with the content view.
+    if (btn) btn->setFrame(contentView()->bounds());
 }
 
 void SettingWeiboBindCell::setSelected(bool selected, bool animated) {

@@ -565,8 +565,6 @@ std::shared_ptr<platform::ui::TableViewCell> InAppSetting::tableViewCellForSpeci
                              [weak](platform::ui::Control& sender, const auto*) {
                                  if (auto me = weak.lock()) me->click_cellBtn(static_cast<platform::ui::Button&>(sender));
                              });
-        auto frame = cell->btn->frame();
-        cell->btn->setFrame(platform::Rect(0, 0, frame.width(), frame.height() - 0.5));
     }
     cell->btn->setTag(*tag);
     cell->rightImg->setHidden(false);
