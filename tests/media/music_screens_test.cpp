@@ -37,7 +37,7 @@ using Files = AudioPlayManager::FileList;
 
 class MusicScreensTest : public downloadtest::DownloadFixture {
 protected:
-    // Runs the clock on by a second and waits until the work that leaves under way has ended.
+    // Runs the clock on by a second, waiting for the work under way to end before each step and after.
     void letWorkEnd() {
         ASSERT_TRUE(testsupport::letWorkEnd([this](double seconds) { advanceAndRun(seconds); }));
     }

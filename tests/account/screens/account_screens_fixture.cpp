@@ -27,10 +27,10 @@
 #include "server/account_service.h"
 #include "server/emulator.h"
 #include "shell/base/EngineUIHooksSetup.h"
-#include "support/work_under_way.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
+#include "support/work_under_way.h"
 
 namespace accountscreens {
 

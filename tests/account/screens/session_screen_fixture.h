@@ -63,7 +63,7 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(testsupport::waitForWorkToEnd());   // answers still under way
-        advanceAndRun(5);                          // and what they left on the clock
+        advanceAndRun(5);                               // and what they left on the clock
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
         if (const auto first = platform::ui::Responder::firstResponder()) first->resignFirstResponder();
         if (root->presentedViewController()) root->dismissViewController(false);
