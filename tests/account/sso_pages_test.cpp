@@ -103,12 +103,11 @@ protected:
         }
         return pred();
     }
-    // Lets whatever is under way finish.
-    void drain() {
-        for (int i = 0; i < 4; ++i) {
-            runMainUntil([] { return false; }, 0.05);
-            advanceAndRun(0.5);
-        }
+    // Runs the calls a page's script made (the bridge runs them on the loop's next turn), then lets
+    // the transitions they start end on the clock.
+    void runPageCalls() {
+        advanceAndRun(0);
+        advanceAndRun(2);
     }
     static bool loaded(const std::shared_ptr<platform::web::WebView>& webView, const std::string& title) {
         return webView && !webView->isLoading() && webView->title() == title;
@@ -179,7 +178,7 @@ TEST_F(SsoPagesTest, PageCallsCancelOrHandOverAnotherProvider) {
     ASSERT_TRUE(page);
     // Text that is no JSON object is not a call the page makes.
     page->webView()->evaluateJavaScript("JSKitOnClient.methodWithJsonPara('not json')");
-    drain();
+    runPageCalls();
     EXPECT_TRUE(delegate_->events.empty());
     EXPECT_TRUE(loginPage());
 
@@ -229,9 +228,10 @@ TEST_F(SsoPagesTest, BridgeServesOnlyBoundNamesToAccountPages) {
     auto target = std::make_shared<BridgeTarget>();
     auto bridge = AurinAccountJsBridge::bridgeForWebView(webView, target);
     bridge->bind(target, {{"methodWithJsonPara:", [&](const platform::Value& v) { target->calls.push_back(v); }}});
+    // The bridge runs a call on the loop's next turn.
     const auto call = [&](const std::string& script) {
         webView->evaluateJavaScript(script);
-        runMainUntil([] { return false; }, 0.05);
+        advanceAndRun(0);
     };
 
     // On another host the page gets no object, and a hand-made call address is refused.
@@ -289,8 +289,7 @@ TEST_F(SsoPagesTest, AccountPageLoadsWithTheAccountCookiesAndClosingRemovesOnlyT
     page->webView()->evaluateJavaScript("back()");
     ASSERT_TRUE(settle([&] { return !root_->presentedViewController(); }));
     page.reset();
-    drain();
-    EXPECT_FALSE(hasCookieOfDomain("127.0.0.1"));
+    EXPECT_TRUE(settle([] { return !hasCookieOfDomain("127.0.0.1"); }));
     EXPECT_TRUE(hasCookieOfDomain("other.example"));
 }
 

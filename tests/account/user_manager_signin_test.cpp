@@ -46,6 +46,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 #include "loopback_services.h"
 
 using platform::ui::AlertView;
@@ -91,7 +92,7 @@ protected:
     void TearDown() override {
         loginObserver_.reset();
         for (const auto& alert : AlertView::visibleAlerts()) alert->dismiss();
-        runMainUntil([] { return false; }, 0.2);   // answers still under way
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());   // answers still under way
         manager.reset();
         clearClientSession();
         Util::setUIHooks({});
@@ -138,18 +139,15 @@ protected:
         const std::string token = APIUtil::getEAccessToken().value_or("");
         EXPECT_EQ(APIUtil::getAccessToken(loginName), token);
         EXPECT_TRUE(serverSaw([&] { return cloud().requestCount("/getUserInfoExt.action") > 0; }));
-        runMainUntil([] { return false; }, 0.2);   // the profile's answer
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());   // the profile's answer
         clearClientSession();
         cloud().clearRequests();
         return token;
     }
 
     // Runs the main loop until the emulators' state satisfies `pred`, which no main-loop event
-    // announces (at most 10 s of real time).
-    bool serverSaw(const std::function<bool()>& pred) {
-        for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
-        return pred();
-    }
+    // announces (false when it does not within the hang limit).
+    bool serverSaw(const std::function<bool()>& pred) { return runMainUntil(pred); }
 
     bool accountServiceHeard(const std::string& action) const { return services_.accountServiceHeard(action); }
 
@@ -326,7 +324,8 @@ TEST_F(UserManagerSignInTest, RejectedSessionsDuringOneSignInStartOneSignIn) {
     center.post(CAInvalidSessionKeyNotification);
     center.post(CAInvalidSessionKeyNotification);
     ASSERT_TRUE(runMainUntil([&] { return !logins.empty() && !manager->isLoginLoading(); }));
-    runMainUntil([] { return false; }, 0.3);
+    // What the second notice started has ended: a second exchange would be counted.
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_EQ(cloud().requestCount(kExchangePath), 1);
     EXPECT_EQ(logins.size(), 1u);
 

@@ -63,8 +63,7 @@ TEST_F(CollectorTest, FailedConnectIsSentAgain180SecondsLater) {
     collector_.queueAnswers(Collector::kConnectPath, {{500, "busy"}});
     int completions = 0;
     URLRequestReporter::instance().sendConnectWithCompleteBlock([&](bool) { ++completions; });
-    ASSERT_TRUE(waitForRequests(Collector::kConnectPath, 1));
-    runMainUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitForRequests(Collector::kConnectPath, 1));   // and its refusal handled
     EXPECT_EQ(completions, 0);
     advanceAndRun(179);
     EXPECT_EQ(collector_.requestCount(Collector::kConnectPath), 1);

@@ -72,9 +72,10 @@ TEST_F(MessageScreensTest, TheCentreShowsUnreadMarksAndPreviewsAndOpensACategory
     keepRender("message_centre.png");
 
     ui.tap(*centre->view()->viewWithTag(2));
-    runMainUntil([] { return false; }, 0.1);
-    const auto category = std::dynamic_pointer_cast<MessageSortViewController>(navigation_->topViewController());
-    ASSERT_TRUE(category);
+    std::shared_ptr<MessageSortViewController> category;
+    ASSERT_TRUE(waitFor([&] {
+        return (category = std::dynamic_pointer_cast<MessageSortViewController>(navigation_->topViewController())) != nullptr;
+    }));
     EXPECT_EQ(category->msgType, 2);
 }
 

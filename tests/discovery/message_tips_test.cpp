@@ -200,7 +200,7 @@ TEST_F(MailTipsTest, ANameThatIsNoMobileNumberIsNotChecked) {
         MAILNUMBERNOTIFICATION, nullptr, [counted](const platform::Notification&) { ++*counted; });
     const auto before = server().outsideHosts().lastRequest();
     for (const char* name : {"1380013800", "demo-account-name", "23800138000"}) MailVeltoRemind::instance().checkHasNewMail(name);
-    runMainUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());   // a check would have asked and posted its count
     EXPECT_EQ(*counted, 0);
     const auto after = server().outsideHosts().lastRequest();
     EXPECT_EQ(after.has_value(), before.has_value());

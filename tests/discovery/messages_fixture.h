@@ -34,6 +34,7 @@
 #include "support/clock_fixture.h"
 #include "support/cloud_client_support.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 
 namespace msgtest {
 
@@ -88,7 +89,7 @@ protected:
 
     void TearDown() override {
         signOut();
-        runMainUntil([] { return false; }, 0.05);
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         testsupport::clearClientSession();
         platform::ui::ApplicationLoop::instance().reset();
         Util::setUIHooks({});

@@ -99,7 +99,7 @@ TEST_F(PushMessageTest, TheTokenIsReportedOncePerUserAndKeptInTheUsersFile) {
 
     // The next sign-in neither registers nor reports.
     signIn();
-    runMainUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 1);
     EXPECT_EQ(requests("/reportToken.action").size(), 1u);
 
@@ -116,7 +116,7 @@ TEST_F(PushMessageTest, ARefusedReportLeavesNoFileAndTheNextSignInReportsAgain) 
     server().failNextRequests("/reportToken.action", 1, "InternalError", 500);
     platform::ui::ApplicationLoop::instance().registerForRemoteNotifications({0x01, 0x02});
     ASSERT_TRUE(waitFor([&] { return requests("/reportToken.action").size() == 1; }));
-    runMainUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_TRUE(storedToken().empty());
     signIn();
     ASSERT_TRUE(waitFor([] { return !storedToken().empty(); }));
@@ -175,7 +175,7 @@ TEST_F(PushMessageTest, ActionCodesLeadToTheirScreens) {
         navigation_->popToRootViewController(false);
         pushScreen();
         platform::ui::ApplicationLoop::instance().openRemoteNotification(payload(c.act, ""));
-        runMainUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());
         EXPECT_EQ(navigation_->viewControllers().size(), c.depth) << c.act;
         if (c.topClass) EXPECT_EQ(navigation_->topViewController()->className(), std::string(c.topClass)) << c.act;
     }
@@ -207,7 +207,7 @@ TEST_F(PushMessageTest, APayloadOpenedSignedOutWaitsForASignInWithAReportedToken
     EXPECT_TRUE(push_->curPayLoad);
     // This user's token was never reported on this device: the sign-in registers, the payload waits.
     signIn();
-    runMainUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     platform::ui::ApplicationLoop::instance().registerForRemoteNotifications({0x0a});
     ASSERT_TRUE(waitFor([] { return !storedToken().empty(); }));
@@ -231,7 +231,7 @@ TEST_F(PushMessageTest, TheGuideReminderOpenedSignedOutOpensAtTheNextSignInOnly)
     navigation_->popToRootViewController(false);
     signOut();
     signIn();
-    runMainUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
 
     // A reminder that arrives while the app is in use is not acted on.
@@ -245,7 +245,7 @@ TEST_F(PushMessageTest, OnATabletNothingRegistersOrShows) {
     platform::ui::ApplicationLoop::instance().registerForRemoteNotifications({0x0a, 0x1b});
     platform::ui::ApplicationLoop::instance().openRemoteNotification(payload(R"({"op":6})"));
     platform::ui::ApplicationLoop::instance().receiveRemoteNotification(payload(R"({"op":6})"));
-    runMainUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 0);
     EXPECT_TRUE(push_->sCurrentDeviceToken.empty());
     EXPECT_FALSE(push_->curPayLoad);

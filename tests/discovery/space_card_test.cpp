@@ -68,13 +68,13 @@ protected:
         sandbox_.reset();
         ClockFixture::TearDown();
     }
-    // Types the serial, presses the button and waits for the answer on the main thread.
+    // Types the serial, presses the button and waits for the answer on the main thread (it takes the
+    // progress indicator that a sent serial shows away).
     void redeem(const std::string& serial) {
         ui_.advance(3);   // earlier toasts gone
         screen_->serialTextField->setText(serial);
         ui_.tap("立即兑换");
-        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.1);
+        ASSERT_TRUE(runMainUntil([&] { return !screen_->hud; }));
         ui_.advance(0.3);
     }
 

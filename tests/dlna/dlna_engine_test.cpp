@@ -150,8 +150,13 @@ TEST_F(DlnaEngineTest, RenderersAreListedOnceAndOnlyWithAVTransport) {
     ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
     ASSERT_TRUE(waitForRenderer(c, delegate, noTransport.options().uuid));
     ASSERT_TRUE(waitForRenderer(c, delegate, nameless.options().uuid));
+    const auto searched = tv.searchesAnswered();
     tv.announce();
     c->refreshRenderer();
+    ASSERT_TRUE(runMainUntil([&] { return tv.searchesAnswered() > searched; }));
+    // The repeated announcement and search answer reach the kit on libupnp's threads, and a listed
+    // renderer's is dropped there.
+    // waits-check: allow (nothing shows that a dropped answer has been heard)
     runMainUntil([] { return false; }, 1.5);
 
     const auto count = std::count_if(delegate->added.begin(), delegate->added.end(),
@@ -182,6 +187,12 @@ TEST_F(DlnaEngineTest, RenderersAreListedOnceAndOnlyWithAVTransport) {
     DLNAManager::instance().updateInfoTime();
     const auto out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("No renderer selected, select one with setmr\n"), std::string::npos);
+    // What the calls gave the kit has been handed on: a command for a renderer would be counted.
+    DLNAManager::instance().waitForKitQueue();
+    EXPECT_EQ(DLNAManager::instance().transportCommandsSent(noTransport.options().uuid), 0u);
+    EXPECT_EQ(DLNAManager::instance().transportCommandsSent(tv.options().uuid), 0u);
+    // An action handed to libupnp reaches a renderer on libupnp's threads.
+    // waits-check: allow (when none should come, nothing shows that none is on its way)
     runMainUntil([] { return false; }, 0.5);
     EXPECT_TRUE(noTransport.actions().empty());
     EXPECT_TRUE(tv.actions().empty());
@@ -306,6 +317,9 @@ TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
     EXPECT_FALSE(DLNAManager::instance().isPolling());
     const auto before = tv.actions().size();
     advanceAndRun(2);
+    DLNAManager::instance().waitForKitQueue();   // what the clock's steps gave the kit has been handed on
+    // A poll handed to libupnp reaches the renderer on libupnp's threads.
+    // waits-check: allow (when none should come, nothing shows that none is on its way)
     runMainUntil([] { return false; }, 0.3);
     EXPECT_EQ(tv.actions().size(), before);
 }
@@ -326,6 +340,8 @@ TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
     // A poll asked after the play tells the state again; the older "STOPPED" never arrives as a stop.
     DLNAManager::instance().updateInfoTime();
     ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.size() >= 2; }));
+    // The released answer tells a state from before the play: the kit drops it on libupnp's threads.
+    // waits-check: allow (nothing shows that a dropped answer has been heard)
     runMainUntil([] { return false; }, 0.3);
     EXPECT_EQ(std::count(delegate->playbackStates.begin(), delegate->playbackStates.end(), 0), 0);
     EXPECT_EQ(delegate->playbackStates.back(), 1);

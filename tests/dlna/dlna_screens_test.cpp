@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <initializer_list>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "dlna_fixture.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "media/dlna/DLNARendererBridge.h"
 #include "media/screens/Dlna_MediaPlayerViewController.h"
 #include "media/screens/dlna/DlnaScreens.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/alert_view.h"
@@ -36,6 +41,24 @@ std::shared_ptr<CARespFile> mediaFile(std::int64_t id, const std::string& name, 
     file->mediaType = mediaType;
     return file;
 }
+
+// Counts the notices of these names as they reach the main thread. Made after the casting objects,
+// it hears each notice after them, and each is handed to the main loop after theirs: once counted, a
+// notice has been handled by the casting objects and their screens.
+class HeardOnMain {
+public:
+    explicit HeardOnMain(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            tokens_.push_back(platform::NotificationCenter::defaultCenter().observe(
+                name, nullptr, [count = count_](const platform::Notification&) { ++*count; },
+                platform::DispatchQueue::main()));
+    }
+    int count() const { return count_->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> count_ = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
+};
 
 class PickRecorder : public CADlnaDeviceDelegate, public DlnaDevicesSearchProtocal {
 public:
@@ -99,8 +122,13 @@ TEST_F(DlnaScreensTest, FloatingPickerListsEachRendererOnceAndHandsTheChoiceBack
     ASSERT_TRUE(waitForText("Bedroom"));
     EXPECT_TRUE(ui_.findByText("选择云播设备"));
     EXPECT_EQ(picker->title(), "选择云播设备");
+    const auto searched = tv.searchesAnswered();
     tv.announce();
     picker->refresh();
+    ASSERT_TRUE(runMainUntil([&] { return tv.searchesAnswered() > searched; }));
+    // The repeated announcement and search answer reach the kit on libupnp's threads, and a listed
+    // renderer's is dropped there.
+    // waits-check: allow (nothing shows that a dropped answer has been heard)
     runMainUntil([] { return false; }, 1);
     EXPECT_EQ(rowsShowing("TestTV"), 1u);
     EXPECT_EQ(picker->deviceArray.size(), 2u);
@@ -384,11 +412,12 @@ TEST_F(DlnaRemoteTest, MusicRemoteKeepsVolumeInRangeAndRestoresItAfterAFailure) 
     EXPECT_TRUE(ui_.findByText("00:04:00"));
     render("remote");
 
+    const HeardOnMain volumeSet({kSetVolumeResultNotification});
     ui_.tap(*remote->volumeUpButton);
     EXPECT_EQ(remote->tempVolume, 100);
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }));
     EXPECT_EQ(tv.actionsNamed("SetVolume").back().args.at("DesiredVolume"), "100");
-    runMainUntil([] { return false; }, 0.5);   // its outcome reaches the screen
+    ASSERT_TRUE(runMainUntil([&] { return volumeSet.count() == 1; }));   // its outcome has reached the screen
     EXPECT_EQ(remote->currentDeviceVolume, 100);
 
     // The step down asks for 99; the refusal can reach the screen before the tap returns, so the
@@ -418,8 +447,9 @@ TEST_F(DlnaRemoteTest, OnlyTheLossOfTheRendererInUseEndsTheRemote) {
     EXPECT_FALSE(remote->prePlayBtn->isEnabled());
     EXPECT_TRUE(remote->nextPlayBtn->isEnabled());
 
+    const HeardOnMain lost({MRRemovedNotification});
     other.stop();
-    runMainUntil([] { return false; }, 1.5);
+    ASSERT_TRUE(runMainUntil([&] { return lost.count() == 1; }));   // the screen has heard of it
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
     EXPECT_TRUE(remote->nextPlayBtn->isEnabled());
 
@@ -457,9 +487,12 @@ TEST_F(DlnaRemoteTest, PhotoSlideShowStartedAtTheLastGoesToTheFirstAfterTenSecon
                sets.back().args.at("CurrentURIMetaData").find("<dc:title>p0") != std::string::npos;
     }));
     tv.clearActions();
+    const auto commands = DLNAManager::instance().transportCommandsSent(tv.options().uuid);
     ui_.tap(*remote->stopPlayBtn);
     for (int i = 0; i < 40; ++i) advanceAndRun(0.5);
-    runMainUntil([] { return false; }, 0.3);
+    // What the taps and the clock gave the kit has been handed on: a command would be counted.
+    DLNAManager::instance().waitForKitQueue();
+    EXPECT_EQ(DLNAManager::instance().transportCommandsSent(tv.options().uuid), commands);
     EXPECT_TRUE(tv.actionsNamed("Stop").empty());
     EXPECT_TRUE(tv.actionsNamed("SetAVTransportURI").empty());
     EXPECT_EQ(remote->curIndex, -1);

@@ -23,6 +23,7 @@
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/NetWorkManager.h"
 #include "support/window_support.h"
+#include "support/work_under_way.h"
 #include "transfer/download_support.h"
 #include "viewers/CloudPhotoBrowser.h"
 
@@ -63,6 +64,11 @@ public:
 
 class MediaListsTest : public downloadtest::DownloadFixture {
 protected:
+    // Runs the clock on by a second, waiting for the work under way to end before each step and after.
+    void letWorkEnd() {
+        ASSERT_TRUE(testsupport::letWorkEnd([this](double seconds) { advanceAndRun(seconds); }));
+    }
+
     std::map<std::string, std::string> files() const override {
         std::map<std::string, std::string> entries;
         for (int i = 0; i < 70; ++i) entries["song" + std::to_string(100 + i) + ".mp3"] = "m" + std::to_string(i);
@@ -90,7 +96,7 @@ protected:
     void TearDown() override {
         if (navigation_->presentedViewController()) navigation_->dismissViewController(false);
         navigation_->popToRootViewController(false);
-        settle();
+        letWorkEnd();
         window_.reset();
         maskWindow_.reset();
         DownloadFixture::TearDown();

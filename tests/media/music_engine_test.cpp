@@ -27,6 +27,7 @@
 #include "storage/Util.h"
 #include "support/media_files.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 #include "transfer/download_support.h"
 #include "transfer/engine/NetworkMonitorManager.h"
 
@@ -66,6 +67,11 @@ bool passesInANewProcess(const std::string& test, const std::string& home = {}) 
 
 class MusicEngineTest : public downloadtest::DownloadFixture {
 protected:
+    // Runs the clock on by a second, waiting for the work under way to end before each step and after.
+    void letWorkEnd() {
+        ASSERT_TRUE(testsupport::letWorkEnd([this](double seconds) { advanceAndRun(seconds); }));
+    }
+
     std::map<std::string, std::string> files() const override {
         std::map<std::string, std::string> songs;
         for (int i = 0; i < 5; ++i) songs["s" + std::to_string(i) + ".wav"] = testsupport::wavTone(6, 8000, 300 + 50 * i);
@@ -83,7 +89,7 @@ protected:
         NetworkMonitorManager::instance().reset();
         testsupport::resetMusicEngine();
         GeneralDownloadManager::instance()->reloadDownloadList();
-        settle();
+        letWorkEnd();
         auto& center = platform::NotificationCenter::defaultCenter();
         tokens_.push_back(center.observe(APMAudioPlayingIndexChangedNotification, nullptr, [this](const platform::Notification& n) {
             indexes.push_back(n.userInfo.at(APMAudioCurIndex).toInt());
@@ -97,10 +103,10 @@ protected:
         tokens_.clear();
         testsupport::endMusicEngineWork([this](double seconds) {
             advanceAndRun(seconds);
-            settle();
+            letWorkEnd();
         });
         GeneralDownloadManager::instance()->removeAll();
-        settle();
+        letWorkEnd();
         platform::Device::setProfile(profile_);
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
         NetworkMonitorManager::instance().reset();
@@ -203,7 +209,7 @@ TEST_F(MusicEngineTest, AStreamedSongIsQueuedForDownloadFiveSecondsIntoItEvenAft
     engine().stop();
     // A later song may have streamed while the downloads ran: its requests end before the count starts.
     ASSERT_TRUE(waitFor([] { return platform::http::exchangesInFlight() == 0; }));
-    settle();
+    letWorkEnd();
     ASSERT_TRUE(waitFor([] { return platform::http::exchangesInFlight() == 0; }));
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWWAN);
     emulator().clearRequests();
@@ -214,7 +220,7 @@ TEST_F(MusicEngineTest, AStreamedSongIsQueuedForDownloadFiveSecondsIntoItEvenAft
     EXPECT_FALSE(engine().pauseByNetworkMonitor());
     // A song already downloaded is not queued again.
     advanceAndRun(6);
-    settle();
+    letWorkEnd();
     EXPECT_EQ(general->GetDownloadTaskByFileId(list[0]->fileId), finished);
     EXPECT_TRUE(addressRequests().empty());
 }
@@ -226,7 +232,7 @@ TEST_F(MusicEngineTest, StreamingOnCellularWaitsForTheMobileDataAnswer) {
     engine().playFileList(list, 0);
     EXPECT_TRUE(engine().pauseByNetworkMonitor());
     EXPECT_EQ(engine().playState(), 0);
-    settle();
+    letWorkEnd();
     EXPECT_EQ(engine().playerStatus(), 0);   // the answer that came meanwhile was dropped
     engine().networkMonitorShouldKeepOnTask();
     ASSERT_TRUE(playingSong(0));

@@ -26,6 +26,7 @@
 #include "storage/FileSystemHelperNotifications.h"
 #include "support/media_files.h"
 #include "support/window_support.h"
+#include "support/work_under_way.h"
 #include "transfer/download_support.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/NetworkMonitorManager.h"
@@ -36,6 +37,11 @@ using Files = AudioPlayManager::FileList;
 
 class MusicScreensTest : public downloadtest::DownloadFixture {
 protected:
+    // Runs the clock on by a second, waiting for the work under way to end before each step and after.
+    void letWorkEnd() {
+        ASSERT_TRUE(testsupport::letWorkEnd([this](double seconds) { advanceAndRun(seconds); }));
+    }
+
     std::map<std::string, std::string> files() const override {
         std::map<std::string, std::string> songs;
         for (int i = 0; i < 4; ++i) songs["s" + std::to_string(i) + ".wav"] = testsupport::wavTone(6, 8000, 300 + 50 * i);
@@ -46,7 +52,7 @@ protected:
         DownloadFixture::SetUp();
         profile_ = platform::Device::profile();
         testsupport::resetMusicEngine();
-        settle();
+        letWorkEnd();
         navigation_ = testsupport::showMainWindow(window_);
         maskWindow_ = testsupport::hookMaskWindow(window_);
     }
@@ -54,15 +60,15 @@ protected:
     void TearDown() override {
         if (navigation_->presentedViewController()) navigation_->dismissViewController(false);
         navigation_->popToRootViewController(false);
-        settle();
+        letWorkEnd();
         testsupport::endMusicEngineWork([this](double seconds) {
             ui_.advance(seconds);
-            settle();
+            letWorkEnd();
         });
         // The cached songs are in the process's download queue: empty it, or the next suite's files
         // of the same ids read as downloaded.
         GeneralDownloadManager::instance()->removeAll();
-        settle();
+        letWorkEnd();
         platform::Device::setProfile(profile_);
         platform::ui::Screen::main().selectDevice("phone");
         NetworkMonitorManager::instance().reset();
@@ -231,7 +237,7 @@ TEST_F(MusicScreensTest, RemovingFollowsThePlayingSongAndTheLastRemovalStopsAndS
     // The playing song at the end: nothing restarts.
     screen->currentFile = list[2];
     screen->removeFile(list[2]);
-    settle();
+    letWorkEnd();
     EXPECT_NE(engine().playerStatus(), AudioPlayManager::Loading);
     EXPECT_EQ(screen->fileLists.size(), 1u);
     // The only song: the engine stops and the empty view offers adding music.
@@ -379,7 +385,7 @@ TEST_F(MusicScreensTest, ThePanelStopsMusicAtOnceAndPlaysTheChosenSongOfTheHande
     EXPECT_EQ(player->musicNameLabel->text(), "s2.wav");
     render("panel");
     navigation_->popViewController(false);
-    settle();
+    letWorkEnd();
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);   // a phone keeps the music
 
     // A chosen song that the list lacks: the first one plays.
@@ -487,7 +493,7 @@ TEST_F(MusicScreensTest, LeavingTheTabletPanelStopsTheMusic) {
     ASSERT_TRUE(playing(1));
     render("panel_tablet");
     navigation_->popViewController(false);
-    settle();
+    letWorkEnd();
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Stopped);
 }
 
@@ -506,13 +512,13 @@ TEST_F(MusicScreensTest, ATabletPanelThatReplacesAnotherKeepsItsSongItsHeaderAnd
     // Another song picked: its panel becomes the column's only screen, as the detail column does it.
     const auto second = panel(2);
     navigation_->setViewControllers({second}, false);
-    settle();
+    letWorkEnd();
     EXPECT_TRUE(playing(2));
     EXPECT_TRUE(navigation_->isNavigationBarHidden());
     EXPECT_EQ(engine().delegate().get(), static_cast<audioPlayTimeDelegate*>(second.get()));
     // The panel that leaves last stops the music it started and gives the bar and the play time back.
     navigation_->setViewControllers({std::make_shared<platform::ui::ViewController>()}, false);
-    settle();
+    letWorkEnd();
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Stopped);
     EXPECT_FALSE(engine().delegate());
     EXPECT_FALSE(navigation_->isNavigationBarHidden());

@@ -35,6 +35,7 @@
 #include "support/media_files.h"
 #include "support/sandbox_fixture.h"
 #include "support/window_support.h"
+#include "support/work_under_way.h"
 #include "transfer/download_support.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/engine/GeneralDownloadManager.h"
@@ -85,6 +86,11 @@ TEST(MoviePlaybackCacheTest, EveryKeyHasAnEntryOfItsOwnHoldingEightNativeBytes) 
 
 class VideoPlayersTest : public downloadtest::DownloadFixture {
 protected:
+    // Runs the clock on by a second, waiting for the work under way to end before each step and after.
+    void letWorkEnd() {
+        ASSERT_TRUE(testsupport::letWorkEnd([this](double seconds) { advanceAndRun(seconds); }));
+    }
+
     std::map<std::string, std::string> files() const override {
         const auto shortClip = testsupport::wavTone(4);
         return {{"Clip.MP4", shortClip},     {"a.mov", shortClip},   {"a.mp4.avi", shortClip},
@@ -96,21 +102,21 @@ protected:
         DownloadFixture::SetUp();
         profile_ = platform::Device::profile();
         GeneralDownloadManager::instance()->reloadDownloadList();
-        settle();
+        letWorkEnd();
         navigation_ = testsupport::showMainWindow(window_);
         maskWindow_ = testsupport::hookMaskWindow(window_);
     }
 
     void TearDown() override {
         if (navigation_->presentedViewController()) navigation_->dismissViewController(false);
-        settle();
+        letWorkEnd();
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         MediaOpenManager::setPreviewFactory(nullptr);
         if (const auto& menu = MediaPlayManager::instance().documentInteractionController()) menu->dismissMenuAnimated(false);
         platform::UrlSchemes::reset();
         platform::kits::OpenInApps::reset();
         GeneralDownloadManager::instance()->removeAll();
-        settle();
+        letWorkEnd();
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
         NetworkMonitorManager::instance().reset();
         platform::Device::setProfile(profile_);
@@ -217,7 +223,7 @@ TEST_F(VideoPlayersTest, MovAndMp4PlayTheStoredFileAndOtherVideosWithoutACopyThe
         ASSERT_EQ(screen->fileList.size(), 1u);
         EXPECT_EQ(screen->fileList[0]->fileName, c.name);
         navigation_->dismissViewController(false);
-        settle();
+        letWorkEnd();
     }
 }
 
@@ -248,7 +254,7 @@ TEST_F(VideoPlayersTest, AFinishedMkvGoesToTheBrowserAppOnPhonesAndToTheOpenInMe
     platform::UrlSchemes::setInstalled("mttbrowser", true);
     platform::UrlSchemes::setInstalled("mttfilesupport", true);
     MediaPlayManager::instance().showFromRect({}, nullptr, {film}, 3, navigation_);
-    settle();
+    letWorkEnd();
     EXPECT_FALSE(navigation_->presentedViewController());
     ASSERT_FALSE(platform::UrlSchemes::openedURLs().empty());
     EXPECT_EQ(platform::UrlSchemes::openedURLs().back(), MttFileSupportSDK::sharedInstance().invocationURL());
@@ -264,7 +270,7 @@ TEST_F(VideoPlayersTest, AFinishedMkvGoesToTheBrowserAppOnPhonesAndToTheOpenInMe
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->URL(), "file://" + path);
     ui_.tap("打开方式");
-    settle();
+    letWorkEnd();
     alerts = platform::ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(), "没有检测到可用的播放器");
@@ -274,7 +280,7 @@ TEST_F(VideoPlayersTest, AFinishedMkvGoesToTheBrowserAppOnPhonesAndToTheOpenInMe
     platform::kits::OpenInApps::install("VideoBox", {"mkv"});
     MediaPlayManager::instance().showFromRect({}, nullptr, {film}, 3, navigation_);
     ui_.tap("打开方式");
-    settle();
+    letWorkEnd();
     EXPECT_EQ(MediaPlayManager::instance().documentInteractionController(), menu);
     EXPECT_TRUE(menu->isMenuVisible());
     EXPECT_EQ(menu->menuApps(), std::vector<std::string>{"VideoBox"});
@@ -284,11 +290,11 @@ TEST_F(VideoPlayersTest, APhoneWithoutTheBrowserAppOffersItAndTheOpenInMenu) {
     const auto film = remoteFile("film.mkv");
     downloaded(film);
     MediaPlayManager::instance().showFromRect({}, nullptr, {film}, 3, navigation_);
-    settle();
+    letWorkEnd();
     EXPECT_FALSE(navigation_->presentedViewController());
     ASSERT_TRUE(ui_.findByText("安装QQ浏览器")) << ui_.outline();
     ui_.tap("选择打开方式");
-    settle();
+    letWorkEnd();
     const auto alerts = platform::ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(), "没有检测到可用的播放器");
@@ -400,7 +406,7 @@ TEST_F(VideoPlayersTest, MovieScreenFailuresStayOnScreenAndTheEndOfTheOnlyVideoC
     ASSERT_TRUE(waitFor([&] { return loadingText(screen->loadingView) == "加载视频失败"; }));
     EXPECT_FALSE(screen->moviePlayer);
     navigation_->dismissViewController(false);
-    settle();
+    letWorkEnd();
 
     // Bytes that are no video fail after the engine's one retry.
     MediaPlayManager::instance().showFromRect({}, nullptr, {remoteFile("bad.mp4")}, 3, navigation_);
@@ -408,10 +414,10 @@ TEST_F(VideoPlayersTest, MovieScreenFailuresStayOnScreenAndTheEndOfTheOnlyVideoC
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] { return loadingText(screen->loadingView) == "视频播放失败"; }));
     EXPECT_EQ(screen->moviePlayer->retryTimes(), 1u);
-    settle();
+    letWorkEnd();
     EXPECT_EQ(navigation_->presentedViewController(), screen);
     navigation_->dismissViewController(false);
-    settle();
+    letWorkEnd();
 
     // The only video played to its end.
     MediaPlayManager::instance().showFromRect({}, nullptr, {remoteFile("a.mov")}, 3, navigation_);
@@ -433,7 +439,7 @@ TEST_F(VideoPlayersTest, APlayerStackResumesALeftVideoNearWhereItStoppedAndForge
     EXPECT_EQ(player->playbackCacheURL, "video://fileid=" + std::to_string(film->fileId));
     ASSERT_TRUE(playUntil([&] { return player->playerCtrl ? player->playerCtrl->moviePlayer()->currentPlaybackTime() : 0.0; }, 95));
     navigation_->dismissViewController(false);
-    settle();
+    letWorkEnd();
     const double saved = MoviePlaybackCache::sharedMoviePlaybackCache().cachedPlaybackTimeWithURL(player->playbackCacheURL);
     EXPECT_GT(saved, 92);
     EXPECT_LT(saved, 95.5);
@@ -464,7 +470,7 @@ TEST_F(VideoPlayersTest, TheMovieScreenResumesALeftVideoWhereItWasLastSavedAndFo
     EXPECT_EQ(cache.cachedPlaybackTimeWithURL(key), 0);
     ASSERT_TRUE(playUntil([&] { return screen->moviePlayer->currentPlaybackTime(); }, 95));
     screen->closeAction();
-    settle();
+    letWorkEnd();
     const double saved = cache.cachedPlaybackTimeWithURL(key);
     EXPECT_GT(saved, 92);
     EXPECT_LT(saved, 95.5);
@@ -501,7 +507,7 @@ TEST_F(VideoPlayersTest, AStackRetriesTheKnownStreamErrorOnceAfterOneSecondThenS
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_GE(starts[1] - starts[0], 1'000'000'000);
     // The screen stays.
-    settle();
+    letWorkEnd();
     EXPECT_EQ(navigation_->presentedViewController(), player);
     EXPECT_EQ(starts.size(), 2u);
 }
@@ -537,7 +543,7 @@ TEST_F(VideoPlayersTest, TheOriginalButtonAsksDefinitionTwoForAnAviAndRestartsAn
     MediaPlayManager::instance().playFileList({avi}, 2, navigation_);
     auto player = castingPlayer();
     ASSERT_TRUE(stackPlaying(player));
-    settle();
+    letWorkEnd();
     emulator().clearRequests();
     player->moviePlayerViewClickPlayOriginalVideo(*player->playerView, nullptr);
     EXPECT_EQ(loadingText(player->loadingView), "正在切换...");
@@ -548,14 +554,14 @@ TEST_F(VideoPlayersTest, TheOriginalButtonAsksDefinitionTwoForAnAviAndRestartsAn
     EXPECT_EQ(player->playType, 1);
     ASSERT_TRUE(waitFor([&] { return player->playerView->pushToDlnaBtn->isEnabled(); }));
     navigation_->dismissViewController(false);
-    settle();
+    letWorkEnd();
 
     const auto clip = remoteFile("Clip.MP4");
     downloaded(clip);
     MediaPlayManager::instance().playFileList({clip}, 2, navigation_);
     player = castingPlayer();
     ASSERT_TRUE(stackPlaying(player));
-    settle();   // the queue's reports of the finished copy are in
+    letWorkEnd();   // the queue's reports of the finished copy are in
     player->moviePlayerViewClickPlayFluencyVideo(*player->playerView, nullptr);
     ASSERT_TRUE(stackPlaying(player));
     EXPECT_NE(player->playerCtrl->moviePlayer()->contentURL().find(".m3u8"), std::string::npos);
@@ -589,7 +595,7 @@ TEST_F(VideoPlayersTest, FinishWhilePlayingOnlyStopsAndFinishWhileStillClosesAnd
     ASSERT_TRUE(stackPlaying(player));   // a loaded machine may stall playback for a moment
     player->moviePlayerViewClickFinish(*player->playerView, nullptr);
     EXPECT_FALSE(player->playerCtrl);
-    settle();
+    letWorkEnd();
     EXPECT_TRUE(castingPlayer());
     player->moviePlayerViewClickFinish(*player->playerView, nullptr);
     ASSERT_TRUE(waitFor([&] { return !navigation_->presentedViewController(); }));

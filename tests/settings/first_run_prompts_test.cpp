@@ -180,11 +180,6 @@ protected:
         SettingsScreenTest::TearDown();
         emulator_.reset();
     }
-    void answered() {
-        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.1);
-        ui.advance(0.5);
-    }
     std::shared_ptr<platform::ui::AlertView> onlyAlert() {
         const auto alerts = platform::ui::AlertView::visibleAlerts();
         return alerts.size() == 1 ? alerts[0] : nullptr;
@@ -199,7 +194,7 @@ TEST_F(PromptsTest, ActivationsCheckOnceAndAForcedUpgradeOffersOnlyItsButton) {
     UpgradeAlert::initWithUpgradeAlert()->showUpgradeAlert();
     UpgradeAlert::initWithUpgradeAlert()->showUpgradeAlert();   // a second activation meanwhile
     UpgradeAlert::initWithUpgradeAlert()->handUpgradeAlert();   // and a check by hand: dropped too
-    answered();
+    answered(0.5);
     EXPECT_EQ(emulator_->requestCount("/clientVersionCheck.action"), 1);
     ASSERT_TRUE(ui.findByText(UpgradeAlert::kTitle));
     EXPECT_TRUE(ui.findByText("修复了一些问题"));
@@ -235,7 +230,7 @@ TEST_F(PromptsTest, OnlyAnHttpsAddressIsOpenedAndAManualCheckSaysWhenNothingIsNe
         if (c.manual) check->handUpgradeAlert();
         else check->showUpgradeAlert();
         check.reset();
-        answered();
+        answered(0.5);
         if (!c.shows) {
             EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
             EXPECT_FALSE(UpgradeAlert::isRunning());

@@ -87,11 +87,6 @@ protected:
         answered();
         return inApp->appSettingsViewController();
     }
-    void answered() {
-        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.1);
-        ui.advance(0.1);
-    }
     // Presses the button row of the tag as its cell does.
     void press(std::int64_t tag) {
         platform::ui::Button button;
@@ -202,10 +197,8 @@ TEST_F(SettingsActionsTest, ButtonRowsOpenTheirScreensAndUnknownTagsDoNothing) {
 TEST_F(SettingsActionsTest, BindChecksOfTwoAppearancesOnlySetTheState) {
     constexpr const char* kCheck = "/checkMicroblogBind.action";
     const auto held = [&](std::size_t count) {
-        const auto end = std::chrono::steady_clock::now() + testsupport::kHangLimit;
-        while (emulator_->heldRequests(kCheck).size() < count && std::chrono::steady_clock::now() < end)
-            runMainUntil([] { return false; }, 0.02);
-        return emulator_->heldRequests(kCheck).size() == count;
+        return runMainUntil([&] { return emulator_->heldRequests(kCheck).size() >= count; }) &&
+               emulator_->heldRequests(kCheck).size() == count;
     };
     emulator_->holdAnswers(kCheck, true);
     auto& setting = *inApp;

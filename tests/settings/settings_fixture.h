@@ -27,6 +27,7 @@
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
 #include "support/window_support.h"
+#include "support/work_under_way.h"
 
 namespace settingstest {
 
@@ -87,6 +88,13 @@ protected:
     void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
         navigation->pushViewController(screen, false);
         ui.advance(0.5);
+    }
+
+    // Runs until the requests and other work under way have ended and their answers have reached the
+    // screens on the main thread; then lets the clock run `then` seconds on (transitions, toasts).
+    void answered(double then = 0.1) {
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());
+        ui.advance(then);
     }
 
     std::string shot(const std::string& name) {

@@ -73,12 +73,6 @@ protected:
         answered();
         return screen;
     }
-    // Runs until the requests under way have answered on the main thread.
-    void answered() {
-        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.1);
-        ui.advance(0.1);
-    }
     // Shows the screen again (a screen pushed over it and popped).
     void appearAgain() {
         navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);

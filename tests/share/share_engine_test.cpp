@@ -7,6 +7,7 @@
 #include "share/ShareObject.h"
 #include "share_flow_support.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "support/work_under_way.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 
@@ -143,7 +144,7 @@ class ShareQueueTest : public ShareFlowFixture {
 protected:
     void TearDown() override {
         if (uploads) uploads->resetAll();
-        runMainUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         uploads.reset();
         ShareFlowFixture::TearDown();
     }

@@ -35,6 +35,7 @@
 #include "shell_fixture.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 #include "platform/foundation/user_defaults.h"
 #include "transfer/engine/AllowTransferCls.h"
 #include "transfer/engine/NetworkMonitorManager.h"
@@ -69,7 +70,7 @@ protected:
 
     void TearDown() override {
         TransferListManager::instance().uploadManager()->PauseAll();
-        runMainUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         EXPECT_TRUE(transfertest::endAcceleration(clock()));
         NetworkMonitorManager::instance().reset();
         AllowTransferCls::instance().reset();
@@ -132,7 +133,7 @@ TEST_F(CloudVeltoServicesTest, AHandedOverFileIsUploadedIntoTheRootFolderAndToas
     // is under way, so that no idle time-out fires on a slow one.
     bool toasted = false;
     for (int step = 0; step < 100 && !toasted; ++step) {
-        for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i) runMainUntil([] { return false; }, 0.025);
+        ASSERT_TRUE(runMainUntil([] { return platform::http::exchangesInFlight() == 0; }));
         advanceAndRun(0.5);
         toasted = runMainUntil([&] { return ui.findByText("\"a.jpg\"上传完成") != nullptr; }, 0.1);
     }

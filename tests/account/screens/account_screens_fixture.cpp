@@ -30,6 +30,7 @@
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
+#include "support/work_under_way.h"
 
 namespace accountscreens {
 
@@ -69,7 +70,7 @@ void AccountScreensFixture::SetUp() {
 
 void AccountScreensFixture::TearDown() {
     for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
-    runMainUntil([] { return false; }, 0.2);   // answers still under way
+    EXPECT_TRUE(testsupport::waitForWorkToEnd());   // answers still under way
     if (const auto responder = platform::ui::Responder::firstResponder()) responder->resignFirstResponder();
     manager.reset();
     accounttest::clearClientSession();
@@ -110,8 +111,7 @@ std::shared_ptr<LoginViewController> AccountScreensFixture::presentLogin() {
 }
 
 bool AccountScreensFixture::serverSaw(const std::function<bool()>& pred) {
-    for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
-    return pred();
+    return runMainUntil(pred);
 }
 
 std::vector<std::map<std::string, std::string>> AccountScreensFixture::callsOf(const std::string& action) {

@@ -44,7 +44,8 @@ protected:
     void selectDevice(const char* device);
     // The session manager presents its login screen over the root controller; the screen, shown.
     std::shared_ptr<LoginViewController> presentLogin();
-    // Runs the main loop until the emulators' state satisfies `pred` (at most 10 s of real time).
+    // Runs the main loop until the emulators' state satisfies `pred` (false when it does not within the
+    // hang limit).
     bool serverSaw(const std::function<bool()>& pred);
     // The parameters of each call of the account service's action.
     std::vector<std::map<std::string, std::string>> callsOf(const std::string& action);

@@ -31,6 +31,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 
 namespace sessionscreens {
 
@@ -61,8 +62,8 @@ protected:
     }
 
     void TearDown() override {
-        runMainUntil([] { return false; }, 0.2);   // answers still under way
-        advanceAndRun(5);                          // and what they left on the clock
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());   // answers still under way
+        advanceAndRun(5);                               // and what they left on the clock
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
         if (const auto first = platform::ui::Responder::firstResponder()) first->resignFirstResponder();
         if (root->presentedViewController()) root->dismissViewController(false);
@@ -89,11 +90,9 @@ protected:
     }
 
     // Runs the main loop until `pred` holds for state that no main-loop event announces (the
-    // emulators, the client's records, background queues); at most 10 s of real time.
-    bool serverSaw(const std::function<bool()>& pred) {
-        for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
-        return pred();
-    }
+    // emulators, the client's records, background queues); false when it does not within the hang
+    // limit.
+    bool serverSaw(const std::function<bool()>& pred) { return runMainUntil(pred); }
 
     // The texts of the alerts on screen, as "title|message".
     static std::vector<std::string> alertTexts() {

@@ -67,6 +67,7 @@ TEST(MainLoopWaitTest, AConditionMetOffTheMainThreadEndsTheWaitWithoutWorkReachi
     EXPECT_LT(std::chrono::steady_clock::now() - started, testsupport::kHangLimit / 3);
     setter.join();
 
+    // waits-check: allow (the subject: a wait for a condition that never holds ends at its limit, false)
     EXPECT_FALSE(testsupport::runMainUntil([] { return false; }, 0.05));
 }
 
