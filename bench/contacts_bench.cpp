@@ -11,7 +11,8 @@
 //   everyone from the handle, adding the people and saving.
 // Each side makes an untimed pass, then the sides' repetitions run interleaved (bench_support.h); the
 // two ratios of the medians are checked against their limits (3 and 1.5) and the run exits 1 over
-// one. Also prints the backup pass's time a person beside plain code's.
+// one. The same ratios of the process's CPU time (every thread's) are stated beside them, with the
+// backup pass's time and CPU a person beside plain code's: the machine's load moves the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -142,7 +143,7 @@ void BM_BackupPass(benchmark::State& state) {
     const auto written = std::filesystem::file_size(ContactManager::backupFilePath());
     if (written < std::uintmax_t(kPeople) * 100) state.SkipWithError("the backup file is short");
 }
-BENCHMARK(BM_BackupPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupPass)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // --- Plain code doing the passes' work: vCard 3.0 text of the same fields, written and read by hand.
 
@@ -208,7 +209,7 @@ void BM_PlainBackup(benchmark::State& state) {
     }
     if (std::filesystem::file_size(path) < std::uintmax_t(kPeople) * 100) state.SkipWithError("the plain file is short");
 }
-BENCHMARK(BM_PlainBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 std::string unescaped(std::string_view text) {
     std::string out;
@@ -299,7 +300,7 @@ void BM_WritePass(benchmark::State& state) {
     if (platform::AddressBook::shared().people().size() != static_cast<std::size_t>(kPeople))
         state.SkipWithError("a card was lost");
 }
-BENCHMARK(BM_WritePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritePass)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The restore's work by hand: the file read and split at "END:VCARD", each card parsed into a person,
 // everyone in the book removed and the people added through a handle on the address-book thread, saved.
@@ -331,7 +332,7 @@ void BM_PlainRestore(benchmark::State& state) {
     if (platform::AddressBook::shared().people().size() != static_cast<std::size_t>(kPeople))
         state.SkipWithError("a card was lost");
 }
-BENCHMARK(BM_PlainRestore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainRestore)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -346,14 +347,18 @@ int main(int argc, char** argv) {
     }
     if (!bench::initialize(argc, argv)) return 1;
     platform::RunLoop::main();   // this thread is the main thread: the engine's progress updates queue here
+    constexpr auto Real = bench::Ratio::Time::Real, Cpu = bench::Ratio::Time::Cpu;
     return bench::runChecked(
         {{"BM_BackupPass", "BM_PlainBackup", "backup pass / plain vCard writing", kBackupLimit},
-         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain vCard parsing and address-book writes", kRestoreLimit}},
+         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain vCard parsing and address-book writes", kRestoreLimit},
+         {"BM_BackupPass", "BM_PlainBackup", "backup pass / plain vCard writing, the process's CPU", bench::kNoLimit, Cpu},
+         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain restore, the process's CPU", bench::kNoLimit, Cpu}},
         [](const bench::MedianRatioReporter& reporter) {
-            const double pass = reporter.median("BM_BackupPass"), plain = reporter.median("BM_PlainBackup");
-            if (pass > 0 && plain > 0)
-                std::printf("at %d people, a person: backup pass %.2f us, plain %.2f us\n", kPeople, pass * 1000 / kPeople,
-                            plain * 1000 / kPeople);
+            const auto perPerson = [&](const char* side, bench::Ratio::Time time) { return reporter.median(side, time) * 1000 / kPeople; };
+            if (reporter.median("BM_BackupPass") > 0 && reporter.median("BM_PlainBackup") > 0)
+                std::printf("at %d people, a person: backup pass %.2f us (CPU %.2f us), plain %.2f us (CPU %.2f us)\n", kPeople,
+                            perPerson("BM_BackupPass", Real), perPerson("BM_BackupPass", Cpu), perPerson("BM_PlainBackup", Real),
+                            perPerson("BM_PlainBackup", Cpu));
             return true;
         });
 }
