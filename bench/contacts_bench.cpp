@@ -11,8 +11,8 @@
 //   everyone from the handle, adding the people and saving.
 // Each side makes an untimed pass, then the sides' repetitions run interleaved (bench_support.h); the
 // two ratios of the medians are checked against their limits (3 and 1.5) and the run exits 1 over
-// one. The same ratios of the process's CPU time (every thread's) are stated beside them, with the
-// backup pass's time and CPU a person beside plain code's: the machine's load moves the wall clock.
+// one. The same ratios of the process's CPU time (every thread's) are stated beside them (the
+// machine's load moves the wall clock), and the backup sides' time a person is the table's "person".
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -131,6 +131,11 @@ public:
 
 void emptyFile(const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }
 
+// The time a person of the book, in the table's "person" column (the wall clock's).
+void countPeople(benchmark::State& state) {
+    state.counters["person"] = benchmark::Counter(kPeople, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_BackupPass(benchmark::State& state) {
     benchHome();
     auto pass = std::make_shared<BackupPass>();
@@ -140,6 +145,7 @@ void BM_BackupPass(benchmark::State& state) {
         pass->end.wait();
         platform::RunLoop::main().runUntilIdle();   // the per-card progress updates
     }
+    countPeople(state);
     const auto written = std::filesystem::file_size(ContactManager::backupFilePath());
     if (written < std::uintmax_t(kPeople) * 100) state.SkipWithError("the backup file is short");
 }
@@ -207,6 +213,7 @@ void BM_PlainBackup(benchmark::State& state) {
             }
         }, true);
     }
+    countPeople(state);
     if (std::filesystem::file_size(path) < std::uintmax_t(kPeople) * 100) state.SkipWithError("the plain file is short");
 }
 BENCHMARK(BM_PlainBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -347,18 +354,10 @@ int main(int argc, char** argv) {
     }
     if (!bench::initialize(argc, argv)) return 1;
     platform::RunLoop::main();   // this thread is the main thread: the engine's progress updates queue here
-    constexpr auto Real = bench::Ratio::Time::Real, Cpu = bench::Ratio::Time::Cpu;
+    constexpr auto Cpu = bench::Ratio::Time::Cpu;
     return bench::runChecked(
         {{"BM_BackupPass", "BM_PlainBackup", "backup pass / plain vCard writing", kBackupLimit},
          {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain vCard parsing and address-book writes", kRestoreLimit},
          {"BM_BackupPass", "BM_PlainBackup", "backup pass / plain vCard writing, the process's CPU", bench::kNoLimit, Cpu},
-         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain restore, the process's CPU", bench::kNoLimit, Cpu}},
-        [](const bench::MedianRatioReporter& reporter) {
-            const auto perPerson = [&](const char* side, bench::Ratio::Time time) { return reporter.median(side, time) * 1000 / kPeople; };
-            if (reporter.median("BM_BackupPass") > 0 && reporter.median("BM_PlainBackup") > 0)
-                std::printf("at %d people, a person: backup pass %.2f us (CPU %.2f us), plain %.2f us (CPU %.2f us)\n", kPeople,
-                            perPerson("BM_BackupPass", Real), perPerson("BM_BackupPass", Cpu), perPerson("BM_PlainBackup", Real),
-                            perPerson("BM_PlainBackup", Cpu));
-            return true;
-        });
+         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain restore, the process's CPU", bench::kNoLimit, Cpu}});
 }
