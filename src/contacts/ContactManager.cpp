@@ -461,7 +461,7 @@ void ContactManager::progress(double written, double total) {
         const double ratio = written / (total == 0 ? 1 : total);
         value = curProcessValue_;
         switch (state_.load()) {
-            case kConverting: value = ratio * kConvertShare; break;
+            case kConverting: value = std::min(ratio, 1.0) * kConvertShare; break;   // past an old count: the whole share
             case kUploading: {
                 const double length = backUpFileLength_ == 0 ? 1 : static_cast<double>(backUpFileLength_);
                 value = 0.3 + written / length * kUploadShare;

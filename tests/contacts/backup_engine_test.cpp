@@ -427,6 +427,37 @@ TEST_F(ContactsEngineTest, ACardThatCannotBeWrittenIsSkippedAndTheRestAreRestore
     EXPECT_EQ(stored[3].lastName, "Name0");
 }
 
+// A count taken before the book grew (answered from the last count while another pass ran): the
+// cards past it move no percent, so the pass posts no update (and no write) for each of them, and
+// the converting stage shows at most its whole share.
+TEST_F(ContactsEngineTest, CardsPastAnOldCountPostOneUpdateAtThePassesEnd) {
+    struct Counter : CDelegateContact {
+        std::atomic<int> calls{0};
+        void contactsCount(std::uint64_t, std::optional<platform::Date>) override {
+            ++calls;
+            platform::RunLoop::main().post([] {});
+        }
+    };
+    importPeople({person("A", "B", "13800000001"), person("C", "D", "13800000002")});
+    auto& book = ABContactsManager::instance();
+    auto counter = std::make_shared<Counter>();
+    book.getContactCount(counter);   // counts 2 and keeps the count
+    ASSERT_TRUE(runMainUntil([&] { return counter->calls == 1; }));
+    std::vector<platform::AddressBookPerson> more;
+    for (int i = 0; i < 250; ++i) more.push_back(person("姓" + std::to_string(i), "名", std::to_string(13900000000LL + i)));
+    platform::AddressBook::shared().importPeople(std::move(more));   // the handle follows the outside change
+    ASSERT_TRUE(pollMainUntil([&] { return handlePeople().size() == 252; }));
+
+    book.setBackupState(ABContactsManager::kBackingUp);   // the count is answered from the last one: 2
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(waitForToast());
+    const auto progress = recorder->read(&EngineRecorder::progress);
+    ASSERT_FALSE(progress.empty());
+    for (const double value : progress) EXPECT_LE(value, 1.0);
+    const auto converting = std::count_if(progress.begin(), progress.end(), [](double v) { return v <= 0.3 + 1e-6; });
+    EXPECT_LE(converting, 31) << "an update for each card past the count";
+}
+
 TEST_F(ContactsEngineTest, ACountDuringAPassAnswersFromTheLastCount) {
     struct Counter : CDelegateContact {
         std::atomic<int> calls{0};
