@@ -1,13 +1,15 @@
 // The phone index of 5,000 generated people (every text field offered, grouped by pinyin initial)
 // and a search over its entries for "zs" (numbers, names and the initials of names), beside plain
-// code doing the same with ICU's transliteration for the pinyin and none of the project's
-// functions. The ratio of the medians is checked against its limit.
+// code doing the same with a pinyin index of its own (iconv's GB2312 and the table of where each
+// initial's characters begin) and none of the project's functions. The ratio of the medians is
+// checked against its limit.
 #include <benchmark/benchmark.h>
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
+#include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,46 +57,89 @@ void BM_IndexAndSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexAndSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Plain code doing the same work with ICU: each person's name and text fields read from the record,
-// the values that are eleven digits beginning with 1 once "-" and spaces are dropped kept, grouped
-// by the first letter of the name's pinyin (ICU's Han-Latin transliteration; "#" for none), and
-// "zs" found in the numbers, the names and the initials of the names' words.
-void BM_PlainIcuIndexAndSearch(benchmark::State& state) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Transliterator> latin(
-        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    if (U_FAILURE(status) || !latin) bench::fail("no Han-Latin transliterator in ICU");
+// Plain code doing the same work with a simple pinyin index of its own: each person's name and text
+// fields read from the record, the values that are eleven digits beginning with 1 once "-", "(",
+// ")" and spaces are dropped kept, each name's initials taken a character at a time (an ASCII
+// character itself, lower case; a Chinese character converted to GB2312 with iconv and given the
+// first letter of its pinyin from the standard's table of where each letter's characters begin;
+// anything else none), the entries grouped by the first initial ("#" for none) and "zs" found in
+// the numbers, the names and the initials.
+class PinyinInitials {
+public:
+    PinyinInitials() : toGb_(::iconv_open("GB2312", "UTF-8")) {
+        if (toGb_ == reinterpret_cast<iconv_t>(-1)) bench::fail("no GB2312 converter in iconv");
+    }
+    ~PinyinInitials() { ::iconv_close(toGb_); }
+    PinyinInitials(const PinyinInitials&) = delete;
+    PinyinInitials& operator=(const PinyinInitials&) = delete;
+
+    // One lower-case initial a character, '?' for a character without one.
+    std::string of(const std::string& name) {
+        std::string initials;
+        for (std::size_t i = 0; i < name.size();) {
+            const auto lead = static_cast<unsigned char>(name[i]);
+            if (lead < 0x80) {
+                initials += static_cast<char>(std::tolower(lead));
+                ++i;
+                continue;
+            }
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            initials += ofChinese(name.data() + i, std::min(length, name.size() - i));
+            i += length;
+        }
+        return initials;
+    }
+
+private:
+    char ofChinese(const char* utf8, std::size_t length) {
+        // Where the characters of each initial begin in GB2312's first level (row * 100 + column).
+        static constexpr int kStarts[] = {1601, 1637, 1833, 2078, 2274, 2302, 2433, 2594, 2787, 3106, 3212, 3472,
+                                          3635, 3722, 3730, 3858, 4027, 4086, 4390, 4558, 4684, 4925, 5249, 5590};
+        static constexpr char kLetters[] = "abcdefghjklmnopqrstwxyz";
+        char in[4], out[4];
+        std::memcpy(in, utf8, length);
+        char* from = in;
+        char* to = out;
+        std::size_t left = length, room = sizeof out;
+        ::iconv(toGb_, nullptr, nullptr, nullptr, nullptr);
+        if (::iconv(toGb_, &from, &left, &to, &room) == static_cast<std::size_t>(-1) || to - out != 2) return '?';
+        const int code = (static_cast<unsigned char>(out[0]) - 0xA0) * 100 + (static_cast<unsigned char>(out[1]) - 0xA0);
+        for (std::size_t k = 0; k + 1 < std::size(kStarts); ++k)
+            if (code >= kStarts[k] && code < kStarts[k + 1]) return kLetters[k];
+        return '?';
+    }
+
+    iconv_t toGb_;
+};
+
+void BM_PlainIndexAndSearch(benchmark::State& state) {
+    PinyinInitials pinyin;
     struct Entry {
         std::string name, number, initials;
     };
     for (auto _ : state) {
         std::map<char, std::vector<Entry>> groups;
         for (const auto& person : people()) {
-            const std::string name = person.lastName + person.middleName + person.firstName;
+            std::string name;
+            for (const std::string* part : {&person.lastName, &person.middleName, &person.firstName}) name += *part;
             std::vector<std::string> values = {person.firstName, person.lastName, person.middleName, person.nickname,
                                                person.organization, person.jobTitle, person.department, person.note};
             for (const auto& email : person.emails) values.push_back(email.value.isText() ? email.value.toText() : "");
             for (const auto& phone : person.phones) values.push_back(phone.number);
-            std::string spelled;
-            bool spelledOut = false;
+            std::string initials;
+            bool named = false;
             for (const auto& value : values) {
                 std::string digits;
                 for (const char c : value)
-                    if (c != '-' && c != ' ') digits += c;
+                    if (c != '-' && c != ' ' && c != '(' && c != ')') digits += c;
                 if (digits.size() != 11 || digits[0] != '1' || digits.find_first_not_of("0123456789") != std::string::npos)
                     continue;
-                if (!spelledOut) {
-                    icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
-                    latin->transliterate(text);
-                    text.toUTF8String(spelled);
-                    spelledOut = true;
+                if (!named) {
+                    initials = pinyin.of(name);
+                    named = true;
                 }
-                Entry entry{name, std::move(digits), {}};
-                for (std::size_t k = 0; k < spelled.size(); ++k)
-                    if (std::isalpha(static_cast<unsigned char>(spelled[k])) && (k == 0 || spelled[k - 1] == ' '))
-                        entry.initials += static_cast<char>(std::tolower(static_cast<unsigned char>(spelled[k])));
-                const char first = spelled.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(spelled[0])));
-                groups[first >= 'A' && first <= 'Z' ? first : '#'].push_back(std::move(entry));
+                const char first = initials.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(initials[0])));
+                groups[first >= 'A' && first <= 'Z' ? first : '#'].push_back(Entry{name, std::move(digits), initials});
             }
         }
         std::size_t kept = 0, found = 0;
@@ -110,12 +155,12 @@ void BM_PlainIcuIndexAndSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_PlainIcuIndexAndSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainIndexAndSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    const int status = bench::runChecked({{"BM_IndexAndSearch", "BM_PlainIcuIndexAndSearch", "phone index and search / plain code with ICU's pinyin", 1.5}});
-    return status;
+    return bench::runChecked(
+        {{"BM_IndexAndSearch", "BM_PlainIndexAndSearch", "phone index and search / plain code with its own pinyin initials", 1.5}});
 }

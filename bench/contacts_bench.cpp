@@ -2,12 +2,17 @@
 // the address-book thread:
 // - the backup pass (ABContactsManager::ABPerson2vCard: each person to vCard 3.0 text, URL-encoded and
 //   appended to the backup file by ContactManager) beside plain code reading the same people from the
-//   same handle, writing each as vCard 3.0 text by hand, percent-encoding it and appending it to a file;
+//   same handle, writing each as vCard 3.0 text by hand, percent-encoding it and appending it to a file.
+//   The engine is handed the cards without a count taken first, as the app takes one: it then posts
+//   one progress update at the pass's end instead of one a whole percent (30 in the app);
 // - the write pass of a restore of their cards (ContactManager::getContacts2ABPerson reading the
 //   restore file in chunks and writing each card into the handle, then the save) beside plain code
 //   reading the file, splitting it at "END:VCARD", parsing each card's lines into a person, removing
 //   everyone from the handle, adding the people and saving.
-// Prints the two ratios of the medians with their limits (3 and 1.5), and the backup pass's time a person.
+// Each side makes an untimed pass, then the sides' repetitions run interleaved (bench_support.h); the
+// two ratios of the medians are checked against their limits (3 and 1.5) and the run exits 1 over
+// one. The same ratios of the process's CPU time (every thread's) are stated beside them (the
+// machine's load moves the wall clock), and the backup sides' time a person is the table's "person".
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -18,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -60,7 +64,7 @@ std::vector<platform::AddressBookPerson> generatedPeople() {
 struct BenchHome {
     BenchHome() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cloudvelto-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        if (!::mkdtemp(pattern.data())) bench::fail("no temporary home");
         home = pattern;
         platform::Sandbox::setHome(home);
         auto& book = platform::AddressBook::shared();
@@ -127,6 +131,11 @@ public:
 
 void emptyFile(const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }
 
+// The time a person of the book, in the table's "person" column (the wall clock's).
+void countPeople(benchmark::State& state) {
+    state.counters["person"] = benchmark::Counter(kPeople, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_BackupPass(benchmark::State& state) {
     benchHome();
     auto pass = std::make_shared<BackupPass>();
@@ -136,10 +145,11 @@ void BM_BackupPass(benchmark::State& state) {
         pass->end.wait();
         platform::RunLoop::main().runUntilIdle();   // the per-card progress updates
     }
+    countPeople(state);
     const auto written = std::filesystem::file_size(ContactManager::backupFilePath());
     if (written < std::uintmax_t(kPeople) * 100) state.SkipWithError("the backup file is short");
 }
-BENCHMARK(BM_BackupPass)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_BackupPass)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // --- Plain code doing the passes' work: vCard 3.0 text of the same fields, written and read by hand.
 
@@ -203,9 +213,10 @@ void BM_PlainBackup(benchmark::State& state) {
             }
         }, true);
     }
+    countPeople(state);
     if (std::filesystem::file_size(path) < std::uintmax_t(kPeople) * 100) state.SkipWithError("the plain file is short");
 }
-BENCHMARK(BM_PlainBackup)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_PlainBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 std::string unescaped(std::string_view text) {
     std::string out;
@@ -296,7 +307,7 @@ void BM_WritePass(benchmark::State& state) {
     if (platform::AddressBook::shared().people().size() != static_cast<std::size_t>(kPeople))
         state.SkipWithError("a card was lost");
 }
-BENCHMARK(BM_WritePass)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_WritePass)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The restore's work by hand: the file read and split at "END:VCARD", each card parsed into a person,
 // everyone in the book removed and the people added through a handle on the address-book thread, saved.
@@ -328,35 +339,7 @@ void BM_PlainRestore(benchmark::State& state) {
     if (platform::AddressBook::shared().people().size() != static_cast<std::size_t>(kPeople))
         state.SkipWithError("a card was lost");
 }
-BENCHMARK(BM_PlainRestore)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
-
-// The console report and both ratios of the medians.
-class RatiosReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("backup pass / plain vCard writing", "BM_BackupPass", "BM_PlainBackup", kBackupLimit);
-        ratio("restore write pass / plain vCard parsing and address-book writes", "BM_WritePass", "BM_PlainRestore",
-              kRestoreLimit);
-        if (medians_.count("BM_BackupPass") && medians_.count("BM_PlainBackup")) {
-            std::printf("at %d people, a person: backup pass %.2f us, plain %.2f us\n", kPeople,
-                        medians_["BM_BackupPass"] * 1000 / kPeople, medians_["BM_PlainBackup"] * 1000 / kPeople);
-        }
-    }
-
-private:
-    void ratio(const char* label, const char* top, const char* bottom, double limit) {
-        if (!medians_.count(top) || !medians_.count(bottom) || medians_[bottom] <= 0) return;
-        std::printf("%s: %.2f (target <= %.2g)\n", label, medians_[top] / medians_[bottom], limit);
-    }
-    std::map<std::string, double> medians_;
-};
+BENCHMARK(BM_PlainRestore)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -371,8 +354,10 @@ int main(int argc, char** argv) {
     }
     if (!bench::initialize(argc, argv)) return 1;
     platform::RunLoop::main();   // this thread is the main thread: the engine's progress updates queue here
-    RatiosReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    constexpr auto Cpu = bench::Ratio::Time::Cpu;
+    return bench::runChecked(
+        {{"BM_BackupPass", "BM_PlainBackup", "backup pass / plain vCard writing", kBackupLimit},
+         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain vCard parsing and address-book writes", kRestoreLimit},
+         {"BM_BackupPass", "BM_PlainBackup", "backup pass / plain vCard writing, the process's CPU", bench::kNoLimit, Cpu},
+         {"BM_WritePass", "BM_PlainRestore", "restore write pass / plain restore, the process's CPU", bench::kNoLimit, Cpu}});
 }

@@ -2,7 +2,8 @@
 // test, read into memory, sort, hand-over to the screen) against what a careful engineer writes
 // without the cache: the same file parsed with libplist itself, each record's id, name, size and
 // time taken into a plain struct and the rows sorted newest first (limit 3 for the newest-first
-// open); and the merge of a 10,000-entry page.
+// open); and the merge of a 10,000-entry page (no baseline). Each side makes an untimed pass, then the
+// sides' repetitions run interleaved (bench_support.h); the run exits 1 over the limit.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -40,11 +41,11 @@ class CachedFolder {
 public:
     CachedFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cloudvelto-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        if (!::mkdtemp(pattern.data())) bench::fail("no temporary home");
         home_ = pattern;
         platform::Sandbox::setHome(home_);
         path_ = fscache::listFilePath(kFolder);
-        if (!fscache::writeListFile(path_, makeRecords(kEntries), 0)) std::abort();
+        if (!fscache::writeListFile(path_, makeRecords(kEntries), 0)) bench::fail("the folder's cache file was not written");
     }
     ~CachedFolder() { std::filesystem::remove_all(home_); }
     const std::string& path() const { return path_; }
@@ -79,11 +80,11 @@ void BM_PlainParseAndSort(benchmark::State& state) {
     for (auto _ : state) {
         auto rows = bench::plainRead(path);
         bench::sortNewestFirst(rows);
-        if (rows.size() != kEntries || rows.front().name.empty()) state.SkipWithError("unreadable cache");
+        if (rows.size() != kEntries || rows.front().name.empty()) bench::fail("the plain reader could not read the cache file");
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_PlainParseAndSort)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainParseAndSort)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Sort type 1 is the default global sort (newest first), 2 the name order of the locale.
 void BM_OpenCachedFolder(benchmark::State& state) {
@@ -95,15 +96,15 @@ void BM_OpenCachedFolder(benchmark::State& state) {
         state.PauseTiming();
         helper->clearCurFileListByKey(kFolder);   // as a new screen finds it: nothing in memory
         state.ResumeTiming();
-        if (!helper->isFolderCached(kFolder, 0)) state.SkipWithError("not cached");
+        if (!helper->isFolderCached(kFolder, 0)) bench::fail("the folder is not cached");
         helper->readCacheForCurrentList(kFolder, 0);
         auto list = helper->getFileList(kFolder, 0);
         auto handover = std::make_shared<Handover>();
         helper->sortFileList(std::move(*list), kFolder, 0, sortType, 0, handover);
-        if (handover->wait() != kEntries) state.SkipWithError("incomplete list");
+        if (handover->wait() != kEntries) bench::fail("the opened list is incomplete");
     }
 }
-BENCHMARK(BM_OpenCachedFolder)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_OpenCachedFolder)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_MergePage(benchmark::State& state) {
     cachedFolder();
@@ -120,7 +121,7 @@ void BM_MergePage(benchmark::State& state) {
             merged.set_value(list.size());
         };
         helper->saveCurAllListFile(std::move(request));
-        if (merged.get_future().get() != kEntries) state.SkipWithError("incomplete merge");
+        if (merged.get_future().get() != kEntries) bench::fail("the merged page is incomplete");
     }
 }
 BENCHMARK(BM_MergePage)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -128,12 +129,7 @@ BENCHMARK(BM_MergePage)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_OpenCachedFolder/1/repeats:5/real_time",
-                                        "BM_PlainParseAndSort/repeats:5/real_time",
-                                        "opening the cached folder newest first / plain libplist parse and sort", 3);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    if (!bench::initialize(argc, argv)) return 1;
+    return bench::runChecked({{"BM_OpenCachedFolder/1/real_time", "BM_PlainParseAndSort",
+                               "opening the cached folder newest first / plain libplist parse and sort", 3}});
 }

@@ -217,13 +217,24 @@ void ContactManager::backUpedContacts(std::int64_t number, const std::optional<s
     // A person that did not convert is left out; the count sent stays the people read.
     if (vCard) backupFile_->append(CmnFunc::URLEncode(*vCard));
     // The screen shows whole percents: a card that leaves them where they are posts nothing, the
-    // pass's last card always does.
+    // pass's last card always does. A card past the count (none taken, or the book grew after it)
+    // moves no percent: the pass's end posts the last one, not each such card with a write of its own.
     const std::int64_t total = contactNumber_.load();
+    if (number == 1) {
+        shownPercent_ = -1;
+        postedCard_ = 0;
+    }
+    lastCard_ = number;
+    if (number > total) return;
     const int shown = percentShown(number, total);
-    if (number == 1) shownPercent_ = -1;
     if (shown == shownPercent_ && number < total) return;
     shownPercent_ = shown;
-    backupFile_->flush();
+    postCard(number);
+}
+
+void ContactManager::postCard(std::int64_t number) {
+    postedCard_ = number;
+    if (backupFile_) backupFile_->flush();
     auto self = shared_from_this();
     platform::DispatchQueue::main()->async([self, number] { self->upDatedNumber(number); });
 }
@@ -235,6 +246,8 @@ void ContactManager::upDatedNumber(std::int64_t number) {
 }
 
 void ContactManager::backupSucessful() {
+    if (lastCard_ > postedCard_) postCard(lastCard_);
+    lastCard_ = postedCard_ = 0;
     backupFile_.reset();
     // The cards' progress is queued on the main thread: the upload starts behind it there, so no
     // card's progress comes after the upload's and none is dropped as late.
@@ -448,7 +461,7 @@ void ContactManager::progress(double written, double total) {
         const double ratio = written / (total == 0 ? 1 : total);
         value = curProcessValue_;
         switch (state_.load()) {
-            case kConverting: value = ratio * kConvertShare; break;
+            case kConverting: value = std::min(ratio, 1.0) * kConvertShare; break;   // past an old count: the whole share
             case kUploading: {
                 const double length = backUpFileLength_ == 0 ? 1 : static_cast<double>(backUpFileLength_);
                 value = 0.3 + written / length * kUploadShare;

@@ -106,6 +106,8 @@ private:
     void startUpload();
     void progress(double written, double total);
     void taskDidFinished(std::int32_t outcome);
+    // Flushes the pass's file and posts the card's progress to the main thread (address-book thread).
+    void postCard(std::int64_t number);
 
     std::weak_ptr<UpdateContactViewDelegate> delegate_;
     mutable std::mutex mutex_;   // the delegate, the answer and the progress
@@ -123,4 +125,6 @@ private:
     class AppendFile;
     std::unique_ptr<AppendFile> backupFile_;
     int shownPercent_ = -1;
+    std::int64_t lastCard_ = 0;     // the number of the pass's last card so far
+    std::int64_t postedCard_ = 0;   // and of the last card whose update was posted
 };

@@ -109,6 +109,74 @@ TEST_F(ContactsEngineTest, ABackupOfManyPeopleSendsEveryCardInOrderAndAPercentAt
     EXPECT_NEAR(*std::find_if(progress.begin(), progress.end(), [](double v) { return v >= 0.3 - 1e-6; }), 0.3, 1e-6);
 }
 
+// The bytes a whole pass sends for people whose cards are easy to get wrong: fixed texts, so that a
+// faster pass that changed a single byte of a card fails here.
+TEST_F(ContactsEngineTest, ABackupPassSendsTheseExactCardsForTrickyPeople) {
+    platform::AddressBookPerson commas = person("Smith, Jr.", "John; \\Q", "138 0013 8000");
+    commas.phones.push_back({platform::kAddressBookWorkLabel, "010-8888,9"});
+    commas.phones.push_back({platform::kAddressBookHomeFAXLabel, "010-7777"});
+    commas.phones.push_back({"Weekend", "+86 139"});
+    commas.note = "line one\nline two, three; four";
+    commas.organization = "Velto; Inc.";
+    commas.department = "R&D";
+    platform::AddressBookPerson chinese = person("欧阳", "娜娜", "13900000000");
+    chinese.nickname = "小娜 🌸";
+    chinese.emails = {{platform::kAddressBookHomeLabel, platform::Value("nana@例子.cn")},
+                      {platform::kAddressBookWorkLabel, platform::Value("na@velto.com")}};
+    chinese.addresses = {{platform::kAddressBookHomeLabel,
+                          platform::Value(platform::Dictionary{{platform::kAddressBookStreetKey, platform::Value("长安街1号")},
+                                                               {platform::kAddressBookCityKey, platform::Value("北京")},
+                                                               {platform::kAddressBookCountryKey, platform::Value("中国")}})}};
+    platform::AddressBookPerson photo = person("", "Ann & Bob", "+1 (555) 010");
+    photo.imageData = platform::Data{0x89, 'P', 'N', 'G', 0x00, 0xFF, 0x10, 0x20, 0x30};
+    photo.thumbnailData = platform::Data{0x01, 0x02};
+    photo.urls = {{platform::kAddressBookHomePageLabel, platform::Value("https://velto.com/a?b=c&d=e")}};
+    importPeople({commas, chinese, photo});
+    ASSERT_EQ(handlePeople().size(), 3u);
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "此次共上传备份3条记录");
+
+    const auto sent = emulator_->lastRequest("/contacts");
+    ASSERT_TRUE(sent);
+    const auto at = sent->body.find("vcards=");
+    ASSERT_NE(at, std::string::npos);
+    const auto cards = CmnFunc::URLDecode(sent->body.substr(at + 7));
+    ASSERT_TRUE(cards);
+    const std::string expected =
+        "BEGIN:VCARD\r\n"
+        "VERSION:3.0\r\n"
+        "N:Smith\\, Jr.;John\\; \\\\Q;;;\r\n"
+        "FN: John\\; \\\\Q Smith\\, Jr.  \r\n"
+        "TEL;TYPE=Weekend:+86 139\r\n"
+        "TEL;TYPE=HOME;TYPE=FAX:010-7777\r\n"
+        "TEL;TYPE=WORK;TYPE=VOICE:010-8888\\,9\r\n"
+        "TEL;TYPE=CELL:138 0013 8000\r\n"
+        "NOTE:line one\\nline two\\, three\\; four\r\n"
+        "ORG:Velto\\; Inc.;R&D\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\n"
+        "VERSION:3.0\r\n"
+        "N:欧阳;娜娜;;;\r\n"
+        "FN: 娜娜 欧阳  \r\n"
+        "EMAIL;TYPE=WORK:na@velto.com\r\n"
+        "EMAIL;TYPE=HOME:nana@例子.cn\r\n"
+        "ADR;TYPE=HOME:;;长安街1号;北京;;;中国;\r\n"
+        "TEL;TYPE=CELL:13900000000\r\n"
+        "NICKNAME:小娜 🌸\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\n"
+        "VERSION:3.0\r\n"
+        "N:;Ann & Bob;;;\r\n"
+        "FN: Ann & Bob   \r\n"
+        "URL;TYPE=HOMEPAGE:https://velto.com/a?b=c&d=e\r\n"
+        "TEL;TYPE=CELL:+1 (555) 010\r\n"
+        "PHOTO;ENCODING=B:iVBORwD/ECAw\r\n"
+        "END:VCARD\r\n";
+    EXPECT_EQ(*cards, expected);
+    EXPECT_EQ(sent->body.substr(at + 7), CmnFunc::URLEncode(expected));
+}
+
 TEST_F(ContactsEngineTest, ABackupOfThreePeopleSendsTheirCardsAndCountsProgress) {
     importPeople({person("张", "三", "138 0013 8000"), person("李", "四", "139-0000-0000"), person("", "Ann & Bob", "+86 1")});
     const auto people = handlePeople();
@@ -357,6 +425,37 @@ TEST_F(ContactsEngineTest, ACardThatCannotBeWrittenIsSkippedAndTheRestAreRestore
     const auto stored = platform::AddressBook::shared().people();
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[3].lastName, "Name0");
+}
+
+// A count taken before the book grew (answered from the last count while another pass ran): the
+// cards past it move no percent, so the pass posts no update (and no write) for each of them, and
+// the converting stage shows at most its whole share.
+TEST_F(ContactsEngineTest, CardsPastAnOldCountPostOneUpdateAtThePassesEnd) {
+    struct Counter : CDelegateContact {
+        std::atomic<int> calls{0};
+        void contactsCount(std::uint64_t, std::optional<platform::Date>) override {
+            ++calls;
+            platform::RunLoop::main().post([] {});
+        }
+    };
+    importPeople({person("A", "B", "13800000001"), person("C", "D", "13800000002")});
+    auto& book = ABContactsManager::instance();
+    auto counter = std::make_shared<Counter>();
+    book.getContactCount(counter);   // counts 2 and keeps the count
+    ASSERT_TRUE(runMainUntil([&] { return counter->calls == 1; }));
+    std::vector<platform::AddressBookPerson> more;
+    for (int i = 0; i < 250; ++i) more.push_back(person("姓" + std::to_string(i), "名", std::to_string(13900000000LL + i)));
+    platform::AddressBook::shared().importPeople(std::move(more));   // the handle follows the outside change
+    ASSERT_TRUE(pollMainUntil([&] { return handlePeople().size() == 252; }));
+
+    book.setBackupState(ABContactsManager::kBackingUp);   // the count is answered from the last one: 2
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(waitForToast());
+    const auto progress = recorder->read(&EngineRecorder::progress);
+    ASSERT_FALSE(progress.empty());
+    for (const double value : progress) EXPECT_LE(value, 1.0);
+    const auto converting = std::count_if(progress.begin(), progress.end(), [](double v) { return v <= 0.3 + 1e-6; });
+    EXPECT_LE(converting, 31) << "an update for each card past the count";
 }
 
 TEST_F(ContactsEngineTest, ACountDuringAPassAnswersFromTheLastCount) {
