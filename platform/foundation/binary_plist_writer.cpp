@@ -139,57 +139,33 @@ std::uint8_t* putMarker(std::uint8_t* out, std::uint8_t type, std::uint64_t coun
 
 namespace platform::plist {
 
-std::uint64_t BinaryWriter::ScalarIndex::findOrAdd(std::uint64_t bits, std::uint64_t next, bool& added) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = bplist::hashOf(bits) & mask;; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
-        if (slot.number == 0) {
-            slot = Slot{bits, next + 1};
-            ++used_;
-            added = true;
-            return next;
-        }
-        if (slot.bits == bits) {
-            added = false;
-            return slot.number - 1;
-        }
-    }
+void BinaryWriter::Index::reserve(std::size_t objects) {
+    std::size_t size = 64;
+    while (size < 2 * objects) size *= 2;
+    if (size > slots_.size()) grow(size);
 }
 
-void BinaryWriter::ScalarIndex::grow() {
-    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.number == 0) continue;
-        std::size_t at = bplist::hashOf(slot.bits) & mask;
-        while (slots_[at].number != 0) at = (at + 1) & mask;
-        slots_[at] = slot;
-    }
-}
-
-std::uint64_t BinaryWriter::TextIndex::findOrAdd(std::string_view text, std::uint64_t next, bool& added) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::uint32_t hash = bplist::hashOf(text);
+template <class Same>
+std::uint64_t BinaryWriter::Index::findOrAdd(std::uint32_t hash, std::uint64_t next, Same same, bool& added) {
+    if ((used_ + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(64, 2 * slots_.size()));
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         Slot& slot = slots_[at];
         if (slot.number == 0) {
-            slot = Slot{text, hash, static_cast<std::uint32_t>(next + 1)};
+            slot = Slot{hash, static_cast<std::uint32_t>(next + 1)};
             ++used_;
             added = true;
             return next;
         }
-        if (slot.hash == hash && slot.text == text) {
+        if (slot.hash == hash && same(slot.number - 1)) {
             added = false;
             return slot.number - 1;
         }
     }
 }
 
-void BinaryWriter::TextIndex::grow() {
-    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+void BinaryWriter::Index::grow(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
@@ -203,9 +179,11 @@ void BinaryWriter::TextIndex::grow() {
 BinaryWriter::BinaryWriter() = default;
 BinaryWriter::~BinaryWriter() = default;
 
-void BinaryWriter::reserve(std::size_t objects, std::size_t references) {
+void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::size_t texts) {
     objects_.reserve(objects);
     refs_.reserve(references);
+    views_.reserve(texts);
+    texts_.reserve(texts);
 }
 
 std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t size) {
@@ -215,9 +193,10 @@ std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t siz
 }
 
 std::uint64_t BinaryWriter::scalar(Kind kind, std::uint64_t bits) {
-    ScalarIndex& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
+    Index& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
     bool added = false;
-    const auto number = index.findOrAdd(bits, objects_.size(), added);
+    const auto number = index.findOrAdd(bplist::hashOf(bits), objects_.size(),
+                                        [&](std::uint64_t known) { return objects_[known].bits == bits; }, added);
     if (added) {
         const std::uint64_t size = kind == Kind::Real ? (bplist::narrows(bits) ? 5 : 9) : kind == Kind::Date ? 9 : bplist::integerSize(bits);
         add(kind, bits, size);
@@ -260,9 +239,10 @@ std::optional<std::uint64_t> BinaryWriter::date(Date value) {
 
 std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view value) {
     if (value.find('\0') != std::string_view::npos) return std::nullopt;
-    TextIndex& index = kind == Kind::Key ? keys_ : texts_;
+    Index& index = kind == Kind::Key ? keys_ : texts_;
     bool added = false;
-    const auto number = index.findOrAdd(value, objects_.size(), added);
+    const auto number = index.findOrAdd(bplist::hashOf(value), objects_.size(),
+                                        [&](std::uint64_t known) { return views_[objects_[known].bits] == value; }, added);
     if (added) {
         const bool wide = !bplist::isAscii(value);
         const std::size_t length = wide ? bplist::utf16Length(value) : value.size();
@@ -283,8 +263,8 @@ std::uint64_t BinaryWriter::data(const std::uint8_t* bytes, std::size_t size) {
 
 std::uint64_t BinaryWriter::container(Kind kind, std::size_t refs, std::uint64_t count) {
     const auto self = add(kind, refs_.size(), bplist::markerSize(count));
-    refs_.push_back(refs);
-    refs_.resize(refs_.size() + refs);
+    refs_.resize(refs_.size() + 1 + refs);
+    refs_[objects_.back().bits] = static_cast<std::uint32_t>(refs);
     references_ += refs;
     return self;
 }
@@ -372,8 +352,8 @@ std::uint8_t* BinaryWriter::writeObject(std::uint8_t* out, const Object& object,
     case Kind::Dictionary: {
         const std::uint64_t count = refs_[object.bits];
         out = bplist::putMarker(out, object.kind == Kind::Array ? 0xA0 : 0xD0, object.kind == Kind::Array ? count : count / 2);
-        const std::uint64_t* ref = refs_.data() + object.bits + 1;
-        for (const std::uint64_t* end = ref + count; ref != end; ++ref) out = bplist::putBigEndian(out, *ref, refSize);
+        const std::uint32_t* ref = refs_.data() + object.bits + 1;
+        for (const std::uint32_t* end = ref + count; ref != end; ++ref) out = bplist::putBigEndian(out, *ref, refSize);
         return out;
     }
     }

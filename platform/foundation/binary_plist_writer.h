@@ -44,13 +44,13 @@ public:
     std::uint64_t array(std::size_t count);
     std::uint64_t dictionary(std::size_t entries);
     void setReference(std::uint64_t container, std::size_t i, std::uint64_t object) {
-        refs_[objects_[container].bits + 1 + i] = object;
+        refs_[objects_[container].bits + 1 + i] = static_cast<std::uint32_t>(object);
     }
     // The value and everything in it; nullopt when something has no property-list form.
     std::optional<std::uint64_t> value(const Value& value);
 
-    // Room for this many objects and references, for a caller that knows about how many it adds.
-    void reserve(std::size_t objects, std::size_t references);
+    // Room for this many objects, references and texts, for a caller that knows about how many it adds.
+    void reserve(std::size_t objects, std::size_t references, std::size_t texts);
 
     // The document whose root is the first object added.
     Data write() const;
@@ -68,35 +68,22 @@ private:
         std::uint64_t bits = 0;
     };
 
-    // Numbers of scalars by their bits, open addressed: no allocation an object, and a look-up
-    // reads its slot only.
-    class ScalarIndex {
+    // Object numbers by hash, open addressed: no allocation an object, and small slots (an equal
+    // object is looked at only when the hashes match).
+    class Index {
     public:
-        // The number of the scalar with these bits; `next`, and `added` set, when it is new.
-        std::uint64_t findOrAdd(std::uint64_t bits, std::uint64_t next, bool& added);
+        // Room for about this many objects without growing.
+        void reserve(std::size_t objects);
+        // The number of the object for which `same` holds; `next`, and `added` set, when none does.
+        template <class Same>
+        std::uint64_t findOrAdd(std::uint32_t hash, std::uint64_t next, Same same, bool& added);
 
     private:
         struct Slot {
-            std::uint64_t bits = 0;
-            std::uint64_t number = 0;   // + 1; 0 for an empty slot
-        };
-        void grow();
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0;
-    };
-
-    // Numbers of texts by their bytes, likewise.
-    class TextIndex {
-    public:
-        std::uint64_t findOrAdd(std::string_view text, std::uint64_t next, bool& added);
-
-    private:
-        struct Slot {
-            std::string_view text;
             std::uint32_t hash = 0;
             std::uint32_t number = 0;   // + 1; 0 for an empty slot
         };
-        void grow();
+        void grow(std::size_t size);
         std::vector<Slot> slots_;
         std::size_t used_ = 0;
     };
@@ -109,12 +96,12 @@ private:
     std::uint8_t* writeObject(std::uint8_t* out, const Object& object, unsigned refSize) const;
 
     std::vector<Object> objects_;
-    std::vector<std::uint64_t> refs_;   // each container's count, then its references
+    // Each container's count, then its references: 32 bits, as the indexes number objects.
+    std::vector<std::uint32_t> refs_;
     std::vector<std::string_view> views_;
     std::uint64_t bytes_ = 0;   // of the objects, their references apart
     std::uint64_t references_ = 0;
-    ScalarIndex integers_, reals_, dates_, uids_;
-    TextIndex texts_, keys_;
+    Index integers_, reals_, dates_, uids_, texts_, keys_;
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true
     static constexpr std::uint64_t kDenseReferences = 1u << 22;
     std::vector<std::uint32_t> referenceNumbers_;   // number + 1 of each reference below kDenseReferences

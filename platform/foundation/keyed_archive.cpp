@@ -67,6 +67,7 @@ public:
     }
     std::string_view operator[](std::uint64_t index) const { return views_[index]; }
     std::size_t size() const { return views_.size(); }
+    void reserve(std::size_t texts) { views_.reserve(texts); }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
@@ -126,10 +127,9 @@ private:
 enum class FieldKind : std::uint8_t { Reference, Integer, Real, Bool, Text, References, Texts };
 
 struct ArchiveField {
-    std::uint32_t key;       // among the archive's keys
+    std::uint64_t bits;   // a reference, an integer or a real's bits; a text; where a list starts (its length, then its items)
+    std::uint32_t key;    // among the archive's keys
     FieldKind kind;
-    std::uint32_t count;     // of a list
-    std::uint64_t bits;      // a reference, an integer or a real's bits; a text; where a list starts
 };
 
 enum class EntryKind : std::uint8_t { Pending, Text, Data, Integer, Real, Bool, Record };
@@ -271,7 +271,7 @@ struct KeyedArchiver::State {
         place = KeyPlace{frame.serial, frame.fields.size()};
         frame.fields.push_back(field);
     }
-    void set(std::string_view key, FieldKind kind, std::uint64_t bits) { set(ArchiveField{keyOf(key), kind, 0, bits}); }
+    void set(std::string_view key, FieldKind kind, std::uint64_t bits) { set(ArchiveField{bits, keyOf(key), kind}); }
 
     // A frame for the fields of an object within the current one.
     void enter() {
@@ -302,9 +302,10 @@ struct KeyedArchiver::State {
         auto lineage = ClassRegistry::instance().lineage(name);
         if (lineage.back() != Object::kRootClassName) lineage.emplace_back(Object::kRootClassName);
         const auto first = lists.size();
+        lists.push_back(lineage.size());
         for (const auto& ancestor : lineage) lists.push_back(texts.add(ancestor));
-        const auto ref = add(record({ArchiveField{classNameKey, FieldKind::Text, 0, texts.add(name)},
-                                     ArchiveField{classesKey, FieldKind::Texts, static_cast<std::uint32_t>(lineage.size()), first}}));
+        const auto ref = add(record({ArchiveField{texts.add(name), classNameKey, FieldKind::Text},
+                                     ArchiveField{first, classesKey, FieldKind::Texts}}));
         classRefs.emplace(std::string(name), ref);
         return ref;
     }
@@ -343,7 +344,7 @@ struct KeyedArchiver::State {
         encoding.push_back(address);
         const auto objectClass = classRef(known->classRef, name);
         enter();
-        set(ArchiveField{classKey, FieldKind::Reference, 0, objectClass});
+        set(ArchiveField{objectClass, classKey, FieldKind::Reference});
         archivableObject->encodeWithCoder(owner);
         objects[ref] = record(current().fields);
         --depth;
@@ -354,8 +355,23 @@ struct KeyedArchiver::State {
 
     std::uint64_t dateRef(Date date) {
         const auto dateClassRef = classRef(dateClass, "NSDate");
-        return add(record({ArchiveField{classKey, FieldKind::Reference, 0, dateClassRef},
-                           ArchiveField{timeKey, FieldKind::Real, 0, bitsOf(date.secondsSince1970 - kSecondsFrom1970To2001)}}));
+        return add(record({ArchiveField{dateClassRef, classKey, FieldKind::Reference},
+                           ArchiveField{bitsOf(date.secondsSince1970 - kSecondsFrom1970To2001), timeKey, FieldKind::Real}}));
+    }
+
+    // What the tables hold, so that an array of many alike elements can make room for the rest once
+    // its first is encoded.
+    struct Growth {
+        std::size_t objects, fields, lists, texts;
+    };
+    Growth growth() const { return {objects.size(), fields.size(), lists.size(), texts.size()}; }
+    void reserveLike(const Growth& before, std::size_t more) {
+        if (more < 16) return;
+        const Growth now = growth();
+        objects.reserve(now.objects + more * (now.objects - before.objects));
+        fields.reserve(now.fields + more * (now.fields - before.fields));
+        lists.reserve(now.lists + more * (now.lists - before.lists));
+        texts.reserve(now.texts + more * (now.texts - before.texts));
     }
 
     std::uint64_t ref(const Value& value) {
@@ -369,13 +385,16 @@ struct KeyedArchiver::State {
             const auto slot = add(ArchiveEntry{});
             const auto arrayClassRef = classRef(arrayClass, "NSArray");
             const std::size_t count = elements->size(), first = lists.size();
-            lists.resize(first + count);
+            lists.resize(first + 1 + count);
+            lists[first] = count;
+            const Growth before = growth();
             for (std::size_t i = 0; i < count; ++i) {
                 const auto element = ref((*elements)[i]);
-                lists[first + i] = element;
+                lists[first + 1 + i] = element;
+                if (i == 0) reserveLike(before, count - 1);
             }
-            objects[slot] = record({ArchiveField{classKey, FieldKind::Reference, 0, arrayClassRef},
-                                    ArchiveField{objectsKey, FieldKind::References, static_cast<std::uint32_t>(count), first}});
+            objects[slot] = record({ArchiveField{arrayClassRef, classKey, FieldKind::Reference},
+                                    ArchiveField{first, objectsKey, FieldKind::References}});
             shared(value, elements, slot);
             return slot;
         }
@@ -384,19 +403,21 @@ struct KeyedArchiver::State {
             if (const auto known = containerRefs.find(entries)) return *known;
             const auto slot = add(ArchiveEntry{});
             const auto dictionaryClassRef = classRef(dictionaryClass, "NSDictionary");
-            const std::size_t count = entries->size(), first = lists.size();
-            lists.resize(first + 2 * count);
+            // The keys' list, then the values'.
+            const std::size_t count = entries->size(), first = lists.size(), values = first + 1 + count;
+            lists.resize(first + 2 * (1 + count));
+            lists[first] = lists[values] = count;
             std::size_t i = 0;
             for (const auto& [key, element] : *entries) {
                 const auto keyRef = addText(key);
-                lists[first + i] = keyRef;
+                lists[first + 1 + i] = keyRef;
                 const auto elementRef = ref(element);
-                lists[first + count + i] = elementRef;
+                lists[values + 1 + i] = elementRef;
                 ++i;
             }
-            objects[slot] = record({ArchiveField{classKey, FieldKind::Reference, 0, dictionaryClassRef},
-                                    ArchiveField{keysKey, FieldKind::References, static_cast<std::uint32_t>(count), first},
-                                    ArchiveField{objectsKey, FieldKind::References, static_cast<std::uint32_t>(count), first + count}});
+            objects[slot] = record({ArchiveField{dictionaryClassRef, classKey, FieldKind::Reference},
+                                    ArchiveField{first, keysKey, FieldKind::References},
+                                    ArchiveField{values, objectsKey, FieldKind::References}});
             shared(value, entries, slot);
             return slot;
         }
@@ -460,9 +481,9 @@ struct KeyedArchiver::State {
                 case FieldKind::Text: number = text(texts[field.bits]); break;
                 case FieldKind::References:
                 case FieldKind::Texts:
-                    number = writer.array(field.count);
-                    for (std::uint32_t k = 0; k < field.count; ++k) {
-                        const auto item = lists[field.bits + k];
+                    number = writer.array(lists[field.bits]);
+                    for (std::uint64_t k = 0; k < lists[field.bits]; ++k) {
+                        const auto item = lists[field.bits + 1 + k];
                         writer.setReference(number, k, field.kind == FieldKind::References ? writer.uid(item) : text(texts[item]));
                     }
                     break;
@@ -474,7 +495,7 @@ struct KeyedArchiver::State {
         // The root's entries in their order, each key before its value.
         const std::size_t top = frames[0].fields.size();
         writer.reserve(8 + objects.size() + 2 * (fields.size() + top) + lists.size(),
-                       16 + 2 * objects.size() + 3 * (fields.size() + top) + lists.size());
+                       16 + 2 * objects.size() + 3 * (fields.size() + top) + lists.size(), texts.size());
         const auto root = writer.dictionary(4);
         writer.setReference(root, 0, keyNumber(versionKey));
         writer.setReference(root, 4, writer.integer(kArchiveVersion));
@@ -518,9 +539,9 @@ struct KeyedArchiver::State {
             case FieldKind::References:
             case FieldKind::Texts: {
                 Array items;
-                items.reserve(field.count);
-                for (std::uint32_t k = 0; k < field.count; ++k) {
-                    const auto item = lists[field.bits + k];
+                items.reserve(lists[field.bits]);
+                for (std::uint64_t k = 0; k < lists[field.bits]; ++k) {
+                    const auto item = lists[field.bits + 1 + k];
                     items.push_back(field.kind == FieldKind::References ? plist::uid(item) : Value(texts[item]));
                 }
                 return Value(std::move(items));
