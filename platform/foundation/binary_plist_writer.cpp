@@ -1,6 +1,7 @@
 #include "binary_plist_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -34,26 +35,9 @@ unsigned integerBytes(std::uint64_t value) {
 
 unsigned log2(unsigned bytes) { return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3; }
 
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double doubleOf(std::uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-std::uint32_t hashOf(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return static_cast<std::uint32_t>(x);
-}
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+double doubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+std::uint32_t hashOf(std::uint64_t x) { return static_cast<std::uint32_t>(mixedBits(x)); }
 
 std::uint32_t hashOf(std::string_view text) {
     const std::uint64_t h = std::hash<std::string_view>()(text);

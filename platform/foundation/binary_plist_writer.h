@@ -19,6 +19,16 @@
 
 namespace platform::plist {
 
+// The bits of a number mixed (MurmurHash3's finalizer), for open-addressed tables.
+inline std::uint64_t mixedBits(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
 class BinaryWriter {
 public:
     BinaryWriter();

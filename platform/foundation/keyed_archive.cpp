@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -36,18 +37,6 @@ bool isOneOf(std::string_view name, std::string_view a, std::string_view b) { re
 // copied into blocks that never move. Writing is linear in the objects, and an object's fields cost
 // no allocation of their own.
 namespace {
-
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double doubleOf(std::uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // Texts and data copied into blocks that never move, so that their views stay valid.
 class ArchiveTexts {
@@ -101,11 +90,7 @@ private:
         std::uint64_t number = 0;
     };
     static std::size_t hashOf(const void* address) {
-        auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(plist::mixedBits(reinterpret_cast<std::uintptr_t>(address)));
     }
     void place(const Slot& slot) {
         const std::size_t mask = slots_.size() - 1;
@@ -356,7 +341,7 @@ struct KeyedArchiver::State {
     std::uint64_t dateRef(Date date) {
         const auto dateClassRef = classRef(dateClass, "NSDate");
         return add(record({ArchiveField{dateClassRef, classKey, FieldKind::Reference},
-                           ArchiveField{bitsOf(date.secondsSince1970 - kSecondsFrom1970To2001), timeKey, FieldKind::Real}}));
+                           ArchiveField{std::bit_cast<std::uint64_t>(date.secondsSince1970 - kSecondsFrom1970To2001), timeKey, FieldKind::Real}}));
     }
 
     // What the tables hold, so that an array of many alike elements can make room for the rest once
@@ -424,7 +409,7 @@ struct KeyedArchiver::State {
         // Bools, numbers, texts and data are stored bare.
         case Value::Type::Bool: return add(ArchiveEntry{EntryKind::Bool, 0, value.toBool() ? 1u : 0u});
         case Value::Type::Integer: return add(ArchiveEntry{EntryKind::Integer, 0, static_cast<std::uint64_t>(value.toInt())});
-        case Value::Type::Real: return add(ArchiveEntry{EntryKind::Real, 0, bitsOf(value.toDouble())});
+        case Value::Type::Real: return add(ArchiveEntry{EntryKind::Real, 0, std::bit_cast<std::uint64_t>(value.toDouble())});
         case Value::Type::Text: return addText(value.text());
         case Value::Type::Data: return dataRef(value.data());
         }
@@ -476,7 +461,7 @@ struct KeyedArchiver::State {
                 switch (field.kind) {
                 case FieldKind::Reference: number = writer.uid(field.bits); break;
                 case FieldKind::Integer: number = writer.integer(static_cast<std::int64_t>(field.bits)); break;
-                case FieldKind::Real: number = writer.real(doubleOf(field.bits)); break;
+                case FieldKind::Real: number = writer.real(std::bit_cast<double>(field.bits)); break;
                 case FieldKind::Bool: number = writer.boolean(field.bits != 0); break;
                 case FieldKind::Text: number = text(texts[field.bits]); break;
                 case FieldKind::References:
@@ -517,7 +502,7 @@ struct KeyedArchiver::State {
                 break;
             }
             case EntryKind::Integer: number = writer.integer(static_cast<std::int64_t>(entry.bits)); break;
-            case EntryKind::Real: number = writer.real(doubleOf(entry.bits)); break;
+            case EntryKind::Real: number = writer.real(std::bit_cast<double>(entry.bits)); break;
             case EntryKind::Bool: number = writer.boolean(entry.bits != 0); break;
             case EntryKind::Record: number = recordNumber(fields.data() + entry.bits, entry.count); break;
             }
@@ -533,7 +518,7 @@ struct KeyedArchiver::State {
             switch (field.kind) {
             case FieldKind::Reference: return plist::uid(field.bits);
             case FieldKind::Integer: return Value(static_cast<std::int64_t>(field.bits));
-            case FieldKind::Real: return Value(doubleOf(field.bits));
+            case FieldKind::Real: return Value(std::bit_cast<double>(field.bits));
             case FieldKind::Bool: return Value(field.bits != 0);
             case FieldKind::Text: return Value(texts[field.bits]);
             case FieldKind::References:
@@ -568,7 +553,7 @@ struct KeyedArchiver::State {
                 break;
             }
             case EntryKind::Integer: entries.emplace_back(static_cast<std::int64_t>(entry.bits)); break;
-            case EntryKind::Real: entries.emplace_back(doubleOf(entry.bits)); break;
+            case EntryKind::Real: entries.emplace_back(std::bit_cast<double>(entry.bits)); break;
             case EntryKind::Bool: entries.emplace_back(entry.bits != 0); break;
             case EntryKind::Record: entries.emplace_back(recordValue(fields.data() + entry.bits, entry.count)); break;
             }
@@ -588,7 +573,7 @@ void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value) { enco
 void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) {
     s_->set(key, FieldKind::Integer, static_cast<std::uint64_t>(value));
 }
-void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->set(key, FieldKind::Real, bitsOf(value)); }
+void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->set(key, FieldKind::Real, std::bit_cast<std::uint64_t>(value)); }
 void KeyedArchiver::encodeText(std::string_view key, const std::string& value) {
     s_->set(key, FieldKind::Reference, s_->addText(value));
 }
