@@ -1,10 +1,18 @@
 #include "keyed_archive.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "binary_plist_writer.h"
 #include "file_manager.h"
 
 namespace platform {
@@ -23,147 +31,570 @@ bool isOneOf(std::string_view name, std::string_view a, std::string_view b) { re
 
 // ---- KeyedArchiver
 
+// The archive is kept flat while it is encoded and handed to the binary writer in one pass, without a
+// tree of values: "$objects" is a table of entries, each a bare value or a record; the fields of a
+// record stand together in one array, the reference lists of fields in another, and texts are
+// copied into blocks that never move. Writing is linear in the objects, and an object's fields cost
+// no allocation of their own.
+namespace {
+
+// Texts and data copied into blocks that never move, so that their views stay valid.
+class ArchiveTexts {
+public:
+    std::uint32_t add(std::string_view text) {
+        if (text.size() > left_) {
+            const std::size_t size = std::max(kBlock, text.size());
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+            next_ = blocks_.back().get();
+            left_ = size;
+        }
+        if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+        views_.emplace_back(next_, text.size());
+        next_ += text.size();
+        left_ -= text.size();
+        return static_cast<std::uint32_t>(views_.size() - 1);
+    }
+    std::string_view operator[](std::uint64_t index) const { return views_[index]; }
+    std::size_t size() const { return views_.size(); }
+    void reserve(std::size_t texts) { views_.reserve(texts); }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::string_view> views_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// Numbers by address, open addressed: no allocation an entry.
+class AddressNumbers {
+public:
+    std::optional<std::uint64_t> find(const void* address) const {
+        if (slots_.empty()) return std::nullopt;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hashOf(address) & mask;; at = (at + 1) & mask) {
+            if (slots_[at].address == address) return slots_[at].number;
+            if (!slots_[at].address) return std::nullopt;
+        }
+    }
+    // For an address not yet in the table.
+    void insert(const void* address, std::uint64_t number) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place(Slot{address, number});
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        const void* address = nullptr;
+        std::uint64_t number = 0;
+    };
+    static std::size_t hashOf(const void* address) {
+        return static_cast<std::size_t>(plist::mixedBits(reinterpret_cast<std::uintptr_t>(address)));
+    }
+    void place(const Slot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hashOf(slot.address) & mask;
+        while (slots_[at].address) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.address) place(slot);
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+enum class FieldKind : std::uint8_t { Reference, Integer, Real, Bool, Text, References, Texts };
+
+struct ArchiveField {
+    std::uint64_t bits;   // a reference, an integer or a real's bits; a text; where a list starts (its length, then its items)
+    std::uint32_t key;    // among the archive's keys
+    FieldKind kind;
+};
+
+enum class EntryKind : std::uint8_t { Pending, Text, Data, Integer, Real, Bool, Record };
+
+struct ArchiveEntry {
+    EntryKind kind = EntryKind::Pending;
+    std::uint32_t count = 0;   // a record's fields
+    std::uint64_t bits = 0;    // a value's bits; a text or data; where a record's fields start
+};
+
+// The fields of the object being encoded, in the order first set; a key set again keeps its place.
+// Until an object within is encoded, a key's place is looked up in the archiver's table of places by
+// key; after that, in the frame itself.
+struct ArchiveFrame {
+    static constexpr std::size_t kIndexedFrom = 32;
+    std::uint64_t serial = 0;   // unique to the object being encoded
+    bool nested = false;        // whether an object within has been encoded
+    std::vector<ArchiveField> fields;
+    std::unordered_map<std::uint32_t, std::size_t> positions;   // by key, in large frames only
+
+    void reset(std::uint64_t newSerial) {
+        serial = newSerial;
+        nested = false;
+        fields.clear();
+        positions.clear();
+    }
+    // Where no table of places serves.
+    void set(const ArchiveField& field) {
+        if (fields.size() < kIndexedFrom) {
+            for (auto& known : fields) {
+                if (known.key == field.key) {
+                    known = field;
+                    return;
+                }
+            }
+            fields.push_back(field);
+            return;
+        }
+        if (positions.empty()) {
+            for (std::size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].key, i);
+        }
+        const auto [at, added] = positions.try_emplace(field.key, fields.size());
+        if (added) {
+            fields.push_back(field);
+        } else {
+            fields[at->second] = field;
+        }
+    }
+};
+
+}  // namespace
+
 struct KeyedArchiver::State {
     KeyedArchiver& owner;
-    Array objects{Value("$null")};
-    Dictionary top;
-    std::vector<Dictionary> frames;   // records of the objects being encoded, innermost last
-    std::unordered_map<std::string, std::uint64_t> classRefs;
-    std::unordered_map<const Object*, std::uint64_t> objectRefs;
-    std::unordered_set<const Object*> encoding;   // objects whose encodeWithCoder is running
+    ArchiveTexts texts;                  // texts and data of entries and fields
+    ArchiveTexts keyTexts;               // keys, each once
+    std::vector<ArchiveEntry> objects;   // "$objects"
+    std::vector<ArchiveField> fields;    // the records' fields, each record's together
+    std::vector<std::uint64_t> lists;    // reference lists of fields, and lists of texts
+    std::vector<ArchiveFrame> frames;    // the top level, then the objects being encoded
+    std::size_t depth = 0;
+    std::uint64_t serials = 1;
+    // By key: the frame that set it last (by serial) and where it stands there.
+    struct KeyPlace {
+        std::uint64_t serial = 0;
+        std::size_t position = 0;
+    };
+    std::vector<KeyPlace> keyPlaces;
+    // Keys by their text, and the last ones by where the caller holds them (mostly literals).
+    std::unordered_map<std::string_view, std::uint32_t> keys;
+    struct HeldKey {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint32_t key = 0;
+        bool used = false;
+    };
+    std::array<HeldKey, 64> heldKeys{};
+    std::uint32_t classKey, objectsKey, keysKey, timeKey, classNameKey, classesKey;
+    std::uint32_t versionKey, archiverKey, topKey, objectsRootKey;   // of the document's root
+    std::map<std::string, std::uint64_t, std::less<>> classRefs;
+    std::uint64_t arrayClass = 0, dictionaryClass = 0, dateClass = 0;   // 0 until written
+    struct KnownType {
+        const std::type_info* type;
+        std::string name;
+        bool archivable;
+        std::uint64_t classRef = 0;   // 0 until written
+    };
+    std::vector<KnownType> knownTypes;
+    AddressNumbers objectRefs;
+    std::vector<const Object*> encoding;   // objects whose encodeWithCoder is running
     std::vector<std::shared_ptr<Object>> retained;   // keeps encoded objects' addresses unique
     // Arrays and dictionaries by the address of their shared contents, kept alive (and so their
     // addresses unique) by `retainedValues`: a part shared in memory is written once.
-    std::unordered_map<const void*, std::uint64_t> containerRefs;
+    AddressNumbers containerRefs;
     std::vector<Value> retainedValues;
     bool failed = false;
 
-    explicit State(KeyedArchiver& owner) : owner(owner) {}
-
-    Dictionary& current() { return frames.empty() ? top : frames.back(); }
-
-    std::uint64_t add(Value value) {
-        objects.push_back(std::move(value));
-        return objects.size() - 1;
+    explicit State(KeyedArchiver& owner) : owner(owner), frames(1) {
+        frames[0].reset(serials);
+        classKey = keyOf(kClassKey);
+        objectsKey = keyOf("NS.objects");
+        keysKey = keyOf("NS.keys");
+        timeKey = keyOf("NS.time");
+        classNameKey = keyOf("$classname");
+        classesKey = keyOf("$classes");
+        versionKey = keyOf("$version");
+        archiverKey = keyOf("$archiver");
+        topKey = keyOf("$top");
+        objectsRootKey = keyOf("$objects");
+        addText("$null");
     }
 
-    Value classRef(const std::string& name) {
-        auto it = classRefs.find(name);
-        if (it == classRefs.end()) {
-            auto lineage = ClassRegistry::instance().lineage(name);
-            if (lineage.back() != Object::kRootClassName) lineage.emplace_back(Object::kRootClassName);
-            Array classes(lineage.begin(), lineage.end());
-            it = classRefs.emplace(name, add(Dictionary{{"$classname", name}, {"$classes", std::move(classes)}})).first;
+    std::uint32_t keyOf(std::string_view key) {
+        auto& held = heldKeys[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3 ^ key.size()) % heldKeys.size()];
+        if (held.used && held.data == key.data() && held.size == key.size() && keyTexts[held.key] == key) return held.key;
+        auto known = keys.find(key);
+        if (known == keys.end()) {
+            const auto index = keyTexts.add(key);
+            known = keys.emplace(keyTexts[index], index).first;
         }
-        return plist::uid(it->second);
+        held = HeldKey{key.data(), key.size(), known->second, true};
+        return known->second;
+    }
+
+    ArchiveFrame& current() { return frames[depth]; }
+
+    void set(const ArchiveField& field) {
+        ArchiveFrame& frame = current();
+        if (frame.nested) {
+            frame.set(field);
+            return;
+        }
+        if (field.key >= keyPlaces.size()) keyPlaces.resize(keyTexts.size());
+        KeyPlace& place = keyPlaces[field.key];
+        if (place.serial == frame.serial) {
+            frame.fields[place.position] = field;
+            return;
+        }
+        place = KeyPlace{frame.serial, frame.fields.size()};
+        frame.fields.push_back(field);
+    }
+    void set(std::string_view key, FieldKind kind, std::uint64_t bits) { set(ArchiveField{bits, keyOf(key), kind}); }
+
+    // A frame for the fields of an object within the current one.
+    void enter() {
+        current().nested = true;
+        if (++depth == frames.size()) frames.emplace_back();
+        current().reset(++serials);
+    }
+
+    std::uint64_t add(ArchiveEntry entry) {
+        objects.push_back(entry);
+        return objects.size() - 1;
+    }
+    std::uint64_t addText(std::string_view text) { return add(ArchiveEntry{EntryKind::Text, 0, texts.add(text)}); }
+
+    // A record of these fields.
+    template <class Fields>
+    ArchiveEntry record(const Fields& recordFields) {
+        const auto first = fields.size();
+        fields.insert(fields.end(), std::begin(recordFields), std::end(recordFields));
+        return ArchiveEntry{EntryKind::Record, static_cast<std::uint32_t>(fields.size() - first), first};
+    }
+    ArchiveEntry record(std::initializer_list<ArchiveField> recordFields) {
+        return record<std::initializer_list<ArchiveField>>(recordFields);
+    }
+
+    std::uint64_t classRef(std::string_view name) {
+        if (const auto known = classRefs.find(name); known != classRefs.end()) return known->second;
+        auto lineage = ClassRegistry::instance().lineage(name);
+        if (lineage.back() != Object::kRootClassName) lineage.emplace_back(Object::kRootClassName);
+        const auto first = lists.size();
+        lists.push_back(lineage.size());
+        for (const auto& ancestor : lineage) lists.push_back(texts.add(ancestor));
+        const auto ref = add(record({ArchiveField{texts.add(name), classNameKey, FieldKind::Text},
+                                     ArchiveField{first, classesKey, FieldKind::Texts}}));
+        classRefs.emplace(std::string(name), ref);
+        return ref;
+    }
+    std::uint64_t classRef(std::uint64_t& known, std::string_view name) {
+        if (!known) known = classRef(name);
+        return known;
+    }
+
+    // Objects of the type, of that class name: whether they are archived (the dynamic type itself must
+    // be registered, as an unregistered subclass would read back as another class), and their class.
+    KnownType& knownType(const std::type_info& type, std::string_view name) {
+        for (auto& known : knownTypes) {
+            if (*known.type == type && known.name == name) return known;
+        }
+        const auto& registry = ClassRegistry::instance();
+        const bool archivable = !registry.nameOf(type).empty() && registry.canCreate(name);
+        return knownTypes.emplace_back(KnownType{&type, std::string(name), archivable});
     }
 
     std::uint64_t objectRef(const std::shared_ptr<Object>& object) {
-        if (encoding.count(object.get())) {   // a cycle could not be read back
+        const Object* address = object.get();
+        if (std::find(encoding.begin(), encoding.end(), address) != encoding.end()) {   // a cycle could not be read back
             failed = true;
             return 0;
         }
-        if (auto it = objectRefs.find(object.get()); it != objectRefs.end()) return it->second;
-        const auto* archivable = dynamic_cast<const ArchivableObject*>(object.get());
-        const std::string name(object->className());
-        // The dynamic type itself must be registered: an unregistered subclass would read back as another class.
-        const auto& registry = ClassRegistry::instance();
-        const auto& dynamicObject = *object;
-        if (!archivable || registry.nameOf(typeid(dynamicObject)).empty() || !registry.canCreate(name)) {
+        if (const auto known = objectRefs.find(address)) return *known;
+        const auto* archivableObject = dynamic_cast<const ArchivableObject*>(address);
+        const std::string_view name = object->className();
+        KnownType* known = archivableObject ? &knownType(typeid(*address), name) : nullptr;
+        if (!known || !known->archivable) {
             failed = true;
             return 0;
         }
-        const auto ref = add(Value());
+        const auto ref = add(ArchiveEntry{});
         retained.push_back(object);
-        encoding.insert(object.get());
-        frames.push_back(Dictionary{{kClassKey, classRef(name)}});
-        archivable->encodeWithCoder(owner);
-        objects[ref] = Value(std::move(frames.back()));
-        frames.pop_back();
-        encoding.erase(object.get());
-        objectRefs.emplace(object.get(), ref);
+        encoding.push_back(address);
+        const auto objectClass = classRef(known->classRef, name);
+        enter();
+        set(ArchiveField{objectClass, classKey, FieldKind::Reference});
+        archivableObject->encodeWithCoder(owner);
+        objects[ref] = record(current().fields);
+        --depth;
+        encoding.pop_back();
+        objectRefs.insert(address, ref);
         return ref;
     }
 
-    void shared(const Value& value, const void* contents, std::uint64_t slot) {
-        containerRefs.emplace(contents, slot);
-        retainedValues.push_back(value);
+    std::uint64_t dateRef(Date date) {
+        const auto dateClassRef = classRef(dateClass, "NSDate");
+        return add(record({ArchiveField{dateClassRef, classKey, FieldKind::Reference},
+                           ArchiveField{std::bit_cast<std::uint64_t>(date.secondsSince1970 - kSecondsFrom1970To2001), timeKey, FieldKind::Real}}));
+    }
+
+    // What the tables hold, so that an array of many alike elements can make room for the rest once
+    // its first is encoded.
+    struct Growth {
+        std::size_t objects, fields, lists, texts;
+    };
+    Growth growth() const { return {objects.size(), fields.size(), lists.size(), texts.size()}; }
+    void reserveLike(const Growth& before, std::size_t more) {
+        if (more < 16) return;
+        const Growth now = growth();
+        objects.reserve(now.objects + more * (now.objects - before.objects));
+        fields.reserve(now.fields + more * (now.fields - before.fields));
+        lists.reserve(now.lists + more * (now.lists - before.lists));
+        texts.reserve(now.texts + more * (now.texts - before.texts));
     }
 
     std::uint64_t ref(const Value& value) {
         switch (value.type()) {
         case Value::Type::Null: return 0;
         case Value::Type::Object: return objectRef(value.object());
-        case Value::Type::Date:
-            return add(Dictionary{{kClassKey, classRef("NSDate")},
-                                  {"NS.time", value.date().secondsSince1970 - kSecondsFrom1970To2001}});
+        case Value::Type::Date: return dateRef(value.date());
         case Value::Type::Array: {
-            if (auto it = containerRefs.find(value.asArray()); it != containerRefs.end()) return it->second;
-            const auto slot = add(Value());
-            Value record(Dictionary{{kClassKey, classRef("NSArray")}});
-            Array elements;
-            elements.reserve(value.array().size());
-            for (const auto& element : value.array()) elements.push_back(plist::uid(ref(element)));
-            record.dictionary().set("NS.objects", std::move(elements));
-            objects[slot] = std::move(record);
-            shared(value, value.asArray(), slot);
+            const Array* elements = value.asArray();
+            if (const auto known = containerRefs.find(elements)) return *known;
+            const auto slot = add(ArchiveEntry{});
+            const auto arrayClassRef = classRef(arrayClass, "NSArray");
+            const std::size_t count = elements->size(), first = lists.size();
+            lists.resize(first + 1 + count);
+            lists[first] = count;
+            const Growth before = growth();
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto element = ref((*elements)[i]);
+                lists[first + 1 + i] = element;
+                if (i == 0) reserveLike(before, count - 1);
+            }
+            objects[slot] = record({ArchiveField{arrayClassRef, classKey, FieldKind::Reference},
+                                    ArchiveField{first, objectsKey, FieldKind::References}});
+            shared(value, elements, slot);
             return slot;
         }
         case Value::Type::Dictionary: {
-            if (auto it = containerRefs.find(value.asDictionary()); it != containerRefs.end()) return it->second;
-            const auto slot = add(Value());
-            Value record(Dictionary{{kClassKey, classRef("NSDictionary")}});
-            Array keys, elements;
-            keys.reserve(value.dictionary().size());
-            elements.reserve(value.dictionary().size());
-            for (const auto& [key, element] : value.dictionary()) {
-                keys.push_back(plist::uid(add(key)));
-                elements.push_back(plist::uid(ref(element)));
+            const Dictionary* entries = value.asDictionary();
+            if (const auto known = containerRefs.find(entries)) return *known;
+            const auto slot = add(ArchiveEntry{});
+            const auto dictionaryClassRef = classRef(dictionaryClass, "NSDictionary");
+            // The keys' list, then the values'.
+            const std::size_t count = entries->size(), first = lists.size(), values = first + 1 + count;
+            lists.resize(first + 2 * (1 + count));
+            lists[first] = lists[values] = count;
+            std::size_t i = 0;
+            for (const auto& [key, element] : *entries) {
+                const auto keyRef = addText(key);
+                lists[first + 1 + i] = keyRef;
+                const auto elementRef = ref(element);
+                lists[values + 1 + i] = elementRef;
+                ++i;
             }
-            record.dictionary().set("NS.keys", std::move(keys));
-            record.dictionary().set("NS.objects", std::move(elements));
-            objects[slot] = std::move(record);
-            shared(value, value.asDictionary(), slot);
+            objects[slot] = record({ArchiveField{dictionaryClassRef, classKey, FieldKind::Reference},
+                                    ArchiveField{first, keysKey, FieldKind::References},
+                                    ArchiveField{values, objectsKey, FieldKind::References}});
+            shared(value, entries, slot);
             return slot;
         }
-        default: return add(value);   // bool, numbers, text, data are stored bare
+        // Bools, numbers, texts and data are stored bare.
+        case Value::Type::Bool: return add(ArchiveEntry{EntryKind::Bool, 0, value.toBool() ? 1u : 0u});
+        case Value::Type::Integer: return add(ArchiveEntry{EntryKind::Integer, 0, static_cast<std::uint64_t>(value.toInt())});
+        case Value::Type::Real: return add(ArchiveEntry{EntryKind::Real, 0, std::bit_cast<std::uint64_t>(value.toDouble())});
+        case Value::Type::Text: return addText(value.text());
+        case Value::Type::Data: return dataRef(value.data());
         }
+        return 0;
+    }
+
+    std::uint64_t dataRef(const Data& data) {
+        return add(ArchiveEntry{EntryKind::Data, 0,
+                                texts.add(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))});
+    }
+
+    void shared(const Value& value, const void* contents, std::uint64_t slot) {
+        containerRefs.insert(contents, slot);
+        retainedValues.push_back(value);
+    }
+
+    // ---- Writing
+
+    // The archive's document in binary form; empty when some part has no property-list form.
+    Data binary() const {
+        plist::BinaryWriter writer;
+        std::vector<std::uint64_t> keyNumbers(keyTexts.size());   // number + 1 of each key written
+        bool written = true;
+        const auto keyNumber = [&](std::uint32_t key) -> std::uint64_t {
+            auto& number = keyNumbers[key];
+            if (!number) {
+                const auto made = writer.key(keyTexts[key]);
+                if (!made) written = false;
+                number = made.value_or(0) + 1;
+            }
+            return number - 1;
+        };
+        const auto text = [&](std::string_view value) {
+            const auto made = writer.text(value);
+            if (!made) written = false;
+            return made.value_or(0);
+        };
+        const auto recordNumber = [&](const ArchiveField* recordFields, std::size_t count) -> std::uint64_t {
+            // A lone "CF$UID" number is a reference in a property list's document.
+            if (count == 1 && recordFields[0].kind == FieldKind::Integer && keyTexts[recordFields[0].key] == "CF$UID" &&
+                static_cast<std::int64_t>(recordFields[0].bits) >= 0) {
+                return writer.uid(recordFields[0].bits);
+            }
+            const auto self = writer.dictionary(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const ArchiveField& field = recordFields[i];
+                writer.setReference(self, i, keyNumber(field.key));
+                std::uint64_t number = 0;
+                switch (field.kind) {
+                case FieldKind::Reference: number = writer.uid(field.bits); break;
+                case FieldKind::Integer: number = writer.integer(static_cast<std::int64_t>(field.bits)); break;
+                case FieldKind::Real: number = writer.real(std::bit_cast<double>(field.bits)); break;
+                case FieldKind::Bool: number = writer.boolean(field.bits != 0); break;
+                case FieldKind::Text: number = text(texts[field.bits]); break;
+                case FieldKind::References:
+                case FieldKind::Texts:
+                    number = writer.array(lists[field.bits]);
+                    for (std::uint64_t k = 0; k < lists[field.bits]; ++k) {
+                        const auto item = lists[field.bits + 1 + k];
+                        writer.setReference(number, k, field.kind == FieldKind::References ? writer.uid(item) : text(texts[item]));
+                    }
+                    break;
+                }
+                writer.setReference(self, count + i, number);
+            }
+            return self;
+        };
+        // The root's entries in their order, each key before its value.
+        const std::size_t top = frames[0].fields.size();
+        writer.reserve(8 + objects.size() + 2 * (fields.size() + top) + lists.size(),
+                       16 + 2 * objects.size() + 3 * (fields.size() + top) + lists.size(), texts.size());
+        const auto root = writer.dictionary(4);
+        writer.setReference(root, 0, keyNumber(versionKey));
+        writer.setReference(root, 4, writer.integer(kArchiveVersion));
+        writer.setReference(root, 1, keyNumber(archiverKey));
+        writer.setReference(root, 5, text(kArchiverName));
+        writer.setReference(root, 2, keyNumber(topKey));
+        writer.setReference(root, 6, recordNumber(frames[0].fields.data(), frames[0].fields.size()));
+        writer.setReference(root, 3, keyNumber(objectsRootKey));
+        const auto entries = writer.array(objects.size());
+        for (std::size_t i = 0; i < objects.size() && written; ++i) {
+            const ArchiveEntry& entry = objects[i];
+            std::uint64_t number = 0;
+            switch (entry.kind) {
+            case EntryKind::Pending: written = false; break;
+            case EntryKind::Text: number = text(texts[entry.bits]); break;
+            case EntryKind::Data: {
+                const std::string_view bytes = texts[entry.bits];
+                number = writer.data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+                break;
+            }
+            case EntryKind::Integer: number = writer.integer(static_cast<std::int64_t>(entry.bits)); break;
+            case EntryKind::Real: number = writer.real(std::bit_cast<double>(entry.bits)); break;
+            case EntryKind::Bool: number = writer.boolean(entry.bits != 0); break;
+            case EntryKind::Record: number = recordNumber(fields.data() + entry.bits, entry.count); break;
+            }
+            writer.setReference(entries, i, number);
+        }
+        writer.setReference(root, 7, entries);
+        return written ? writer.write() : Data{};
+    }
+
+    // The archive's document as a value, for the other formats.
+    Value document() const {
+        const auto fieldValue = [&](const ArchiveField& field) -> Value {
+            switch (field.kind) {
+            case FieldKind::Reference: return plist::uid(field.bits);
+            case FieldKind::Integer: return Value(static_cast<std::int64_t>(field.bits));
+            case FieldKind::Real: return Value(std::bit_cast<double>(field.bits));
+            case FieldKind::Bool: return Value(field.bits != 0);
+            case FieldKind::Text: return Value(texts[field.bits]);
+            case FieldKind::References:
+            case FieldKind::Texts: {
+                Array items;
+                items.reserve(lists[field.bits]);
+                for (std::uint64_t k = 0; k < lists[field.bits]; ++k) {
+                    const auto item = lists[field.bits + 1 + k];
+                    items.push_back(field.kind == FieldKind::References ? plist::uid(item) : Value(texts[item]));
+                }
+                return Value(std::move(items));
+            }
+            }
+            return Value();
+        };
+        const auto recordValue = [&](const ArchiveField* recordFields, std::size_t count) {
+            Dictionary record;
+            for (std::size_t i = 0; i < count; ++i) {
+                record.set(std::string(keyTexts[recordFields[i].key]), fieldValue(recordFields[i]));
+            }
+            return record;
+        };
+        Array entries;
+        entries.reserve(objects.size());
+        for (const ArchiveEntry& entry : objects) {
+            switch (entry.kind) {
+            case EntryKind::Pending: entries.emplace_back(); break;
+            case EntryKind::Text: entries.emplace_back(texts[entry.bits]); break;
+            case EntryKind::Data: {
+                const std::string_view bytes = texts[entry.bits];
+                entries.emplace_back(Data(bytes.begin(), bytes.end()));
+                break;
+            }
+            case EntryKind::Integer: entries.emplace_back(static_cast<std::int64_t>(entry.bits)); break;
+            case EntryKind::Real: entries.emplace_back(std::bit_cast<double>(entry.bits)); break;
+            case EntryKind::Bool: entries.emplace_back(entry.bits != 0); break;
+            case EntryKind::Record: entries.emplace_back(recordValue(fields.data() + entry.bits, entry.count)); break;
+            }
+        }
+        return Value(Dictionary{{"$version", kArchiveVersion},
+                                {"$archiver", kArchiverName},
+                                {"$top", recordValue(frames[0].fields.data(), frames[0].fields.size())},
+                                {"$objects", std::move(entries)}});
     }
 };
 
 KeyedArchiver::KeyedArchiver() : s_(std::make_unique<State>(*this)) {}
 KeyedArchiver::~KeyedArchiver() = default;
 
-void KeyedArchiver::encodeBool(std::string_view key, bool value) { s_->current().set(std::string(key), value); }
-void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value) { s_->current().set(std::string(key), value); }
-void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) { s_->current().set(std::string(key), value); }
-void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->current().set(std::string(key), value); }
-void KeyedArchiver::encodeText(std::string_view key, const std::string& value) { encodeValue(key, Value(value)); }
-void KeyedArchiver::encodeData(std::string_view key, const Data& value) { encodeValue(key, Value(value)); }
-void KeyedArchiver::encodeDate(std::string_view key, Date value) { encodeValue(key, Value(value)); }
+void KeyedArchiver::encodeBool(std::string_view key, bool value) { s_->set(key, FieldKind::Bool, value ? 1 : 0); }
+void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value) { encodeInt64(key, value); }
+void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) {
+    s_->set(key, FieldKind::Integer, static_cast<std::uint64_t>(value));
+}
+void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->set(key, FieldKind::Real, std::bit_cast<std::uint64_t>(value)); }
+void KeyedArchiver::encodeText(std::string_view key, const std::string& value) {
+    s_->set(key, FieldKind::Reference, s_->addText(value));
+}
+void KeyedArchiver::encodeData(std::string_view key, const Data& value) { s_->set(key, FieldKind::Reference, s_->dataRef(value)); }
+void KeyedArchiver::encodeDate(std::string_view key, Date value) { s_->set(key, FieldKind::Reference, s_->dateRef(value)); }
 
 void KeyedArchiver::encodeDate(std::string_view key, const std::optional<Date>& value) {
-    encodeValue(key, value ? Value(*value) : Value());
+    s_->set(key, FieldKind::Reference, value ? s_->dateRef(*value) : 0);
 }
 void KeyedArchiver::encodeObject(std::string_view key, const std::shared_ptr<Object>& object) {
-    encodeValue(key, Value(object));
+    s_->set(key, FieldKind::Reference, object ? s_->objectRef(object) : 0);
 }
 
 void KeyedArchiver::encodeValue(std::string_view key, const Value& value) {
-    const auto ref = s_->ref(value);   // before current(): encoding may push and pop frames
-    s_->current().set(std::string(key), plist::uid(ref));
+    const auto ref = s_->ref(value);   // before the field is set: encoding may add and leave frames
+    s_->set(key, FieldKind::Reference, ref);
 }
 
 std::optional<Data> KeyedArchiver::finish(plist::Format format) const {
     if (s_->failed) return std::nullopt;
-    // The objects are lent to the archive's value rather than copied, and taken back after.
-    Value archive(Dictionary{{"$version", kArchiveVersion},
-                             {"$archiver", kArchiverName},
-                             {"$top", std::move(s_->top)},
-                             {"$objects", std::move(s_->objects)}});
-    Data bytes = plist::serialize(archive, format);
-    s_->top = std::move(archive.dictionary().find("$top")->dictionary());
-    s_->objects = std::move(archive.dictionary().find("$objects")->array());
+    Data bytes = format == plist::Format::Binary ? s_->binary() : plist::serialize(s_->document(), format);
     if (bytes.empty()) return std::nullopt;
     return bytes;
 }

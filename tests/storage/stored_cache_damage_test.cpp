@@ -22,6 +22,7 @@
 #include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 #include "support/stored_mutations.h"
+#include "storage/list_file_written_before.h"
 
 namespace {
 
@@ -355,6 +356,79 @@ TEST_F(StoredCacheDamageTest, AListFileNamingAViewClassIsReadWithoutMakingTheVie
     ASSERT_TRUE(back);
     EXPECT_EQ(filelisttest::idsOf(*back),
               (std::vector<std::int64_t>{10'000'000'000, 10'000'000'002, 10'000'000'003, 10'000'000'005}));
+}
+
+// Records of every form the store writes: texts of every width, numbers of every width, a creator
+// shared by two records, a record named twice, one with a child, one of a subclass, one without
+// dates.
+CAFileList everyFormOfRecord() {
+    CAFileList records;
+    const char* const names[] = {"a.txt", "fifteen chars!!", "照片 2026.jpg", "😀 emoji.png", "", "x"};
+    const std::int64_t sizes[] = {0, 255, 65'536, std::int64_t{1} << 40, -1, 16'777'216};
+    for (int i = 0; i < 6; ++i) {
+        auto file = filelisttest::record(10'000'000'000 + i, names[i], i % 2 == 0);
+        file->fileSize = sizes[i];
+        file->parentFolderId = kFolder;
+        file->rev = i;
+        file->starLabel = i % 2;
+        file->topLable = i == 1 ? 1 : 0;
+        file->mediaType = i % 3;
+        file->createDate = platform::Date{1.7e9 + 0.25 * i};
+        file->setLastOpTime(platform::Date{1.7e9 - 60.5 * i});
+        file->iconSmallUrl = "https://img.example/" + std::to_string(i) + "/s.jpg";
+        file->groupSpaceIdUseForDownload = i == 4 ? 77 : 0;
+        records.push_back(std::move(file));
+    }
+    records[1]->creator = std::make_shared<FileCreator>();
+    records[1]->creator->userAccount = "owner@example.com";
+    records[1]->creator->nickname = "主人";
+    records[4]->creator = records[1]->creator;
+    records[5]->createDate.reset();
+    records[5]->setLastOpTime(std::nullopt);
+    records[2]->fileList = {filelisttest::record(20'000'000'000, "child.txt", true)};
+    auto shared = std::make_shared<CAResSendedFile>();
+    shared->fileId = 30'000'000'000;
+    shared->fileName = "shared.txt";
+    shared->shareId = 9;
+    records.push_back(shared);
+    records.push_back(records[0]);
+    return records;
+}
+
+// A list file written while the keyed archiver built the archive as a tree of values is read into
+// its records, and the same records are written as the same bytes.
+TEST_F(StoredCacheDamageTest, AListFileWrittenBeforeTheArchiverWroteStraightIsReadAndWrittenAlike) {
+    const CAFileList records = everyFormOfRecord();
+    const storedfiles::Bytes before = storedfiles::bytesOfHex(kListFileWrittenBefore);
+    ASSERT_TRUE(fs::writeAtomically(listPath(), before));
+    const auto file = fscache::readListFile(listPath());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->mediaType, 3);
+    ASSERT_EQ(file->fileList.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CARespFile& read = *file->fileList[i];
+        const CARespFile& written = *records[i];
+        EXPECT_EQ(read.className(), written.className());
+        EXPECT_EQ(read.fileId, written.fileId);
+        EXPECT_EQ(read.fileName, written.fileName);
+        EXPECT_EQ(read.fileSize, written.fileSize);
+        EXPECT_EQ(read.md5, written.md5);
+        EXPECT_EQ(read.createDate, written.createDate);
+        EXPECT_EQ(read.lastOpTime(), written.lastOpTime());
+        EXPECT_EQ(read.iconSmallUrl, written.iconSmallUrl);
+        EXPECT_EQ(read.groupSpaceIdUseForDownload, written.groupSpaceIdUseForDownload);
+        EXPECT_EQ(read.fileList.size(), written.fileList.size());
+        EXPECT_EQ(read.creator != nullptr, written.creator != nullptr);
+    }
+    EXPECT_EQ(file->fileList[4]->creator, file->fileList[1]->creator);   // shared, as written
+    EXPECT_EQ(file->fileList[1]->creator->nickname, "主人");
+    EXPECT_EQ(file->fileList[7], file->fileList[0]);
+    EXPECT_EQ(std::dynamic_pointer_cast<CAResSendedFile>(file->fileList[6])->shareId, 9);
+
+    ASSERT_TRUE(fs::removeItem(listPath()));
+    ASSERT_TRUE(fscache::writeListFile(listPath(), records, 3));
+    EXPECT_EQ(*fs::readFile(listPath()), before);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/keyed_archive.h"
@@ -27,6 +28,15 @@ struct Mutation {
     std::size_t at = 0;
     std::uint8_t byte = 0;
 };
+
+// The bytes of a file kept in a test as hex text.
+inline Bytes bytesOfHex(std::string_view hex) {
+    const auto nibble = [](char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10); };
+    Bytes bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(nibble(hex[i]) << 4 | nibble(hex[i + 1])));
+    return bytes;
+}
 
 // `count` seeded one-byte replacements inside a file of `size` bytes: half of them with a byte
 // that breaks text and XML (0xFF, '<', '&', NUL), the others with a random byte; never the same byte.

@@ -9,6 +9,7 @@
 #include "platform/foundation/file_manager.h"
 #include "support/sandbox_fixture.h"
 #include "support/stored_mutations.h"
+#include "keyed_archive_written_before.h"
 
 using platform::Array;
 using platform::ArchivableObject;
@@ -467,6 +468,65 @@ TEST(KeyedArchiveTest, SeededDamageKeepsEveryUntouchedEntry) {
             EXPECT_EQ(comparable(*entry), comparable(original.at(key))) << key << ", byte " << m.at;
         }
     }
+}
+
+// Everything the archiver writes, in one archive: objects nested and shared, plain values of every
+// kind, a container shared in memory, texts of every width, a key encoded again.
+std::optional<Data> everyKindArchive(plist::Format format) {
+    KeyedArchiver archiver;
+    const Value shared(Array{"shared", 7});
+    archiver.encodeValue("list", sampleList());
+    archiver.encodeValue("plain", Value(Dictionary{{"z", 1},
+                                                   {"a", Dictionary{{"nested", Array{"x", shared}}}},
+                                                   {"again", shared},
+                                                   {"date", Date{-12.5}},
+                                                   {"data", Data{1, 2, 3}},
+                                                   {"real", 2.5},
+                                                   {"bool", false},
+                                                   {"null", Value()},
+                                                   {"long", std::string(40, 'l')},
+                                                   {"中文", "😀 é"}}));
+    archiver.encodeInt64("mediaType", 3);
+    archiver.encodeInt32("small", -5);
+    archiver.encodeDouble("ratio", 0.1);
+    archiver.encodeBool("flag", true);
+    archiver.encodeText("name", "photos");
+    archiver.encodeData("bytes", Data{0, 255});
+    archiver.encodeDate("when", Date{1700000000.5});
+    archiver.encodeDate("never", std::optional<Date>());
+    archiver.encodeObject("url", std::make_shared<platform::ArchivedURL>("https://example.com/a b"));
+    archiver.encodeInt64("mediaType", 4);   // replaces the value in place
+    return archiver.finish(format);
+}
+
+// The archiver writes the bytes it wrote while it built each archive as a tree of values first, and
+// reads them back; its XML form holds the same document.
+TEST(KeyedArchiveTest, WritesTheBytesOfTheArchivesItWroteBefore) {
+    const Data before = storedfiles::bytesOfHex(kEveryKindArchiveWrittenBefore);
+    const auto binary = everyKindArchive(plist::Format::Binary);
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(*binary, before);
+    const auto xml = everyKindArchive(plist::Format::Xml);
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(plist::parse(*xml), plist::parse(before));
+
+    KeyedUnarchiver unarchiver(before);
+    EXPECT_EQ(unarchiver.decodeInt64("mediaType"), 4);
+    EXPECT_EQ(unarchiver.decodeDouble("ratio"), 0.1);
+    EXPECT_EQ(unarchiver.decodeData("bytes"), (Data{0, 255}));
+    EXPECT_EQ(unarchiver.decodeDate("when"), Date{1700000000.5});
+    EXPECT_FALSE(unarchiver.decodeDate("never"));
+    const auto url = unarchiver.decodeObject<platform::ArchivedURL>("url");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->url, "https://example.com/a b");
+    const Value plain = unarchiver.decodeValue("plain");
+    EXPECT_EQ(plain["中文"], Value("😀 é"));
+    EXPECT_EQ(plain["again"], Value(Array{"shared", 7}));
+    EXPECT_EQ(plain["date"], Value(Date{-12.5}));
+    const auto folder = unarchiver.decodeValue("list").array().at(0).asObject<KaFile>();
+    ASSERT_TRUE(folder && folder->creator);
+    EXPECT_EQ(folder->children.at(0).asObject<KaFile>()->creator, folder->creator);
+    EXPECT_FALSE(unarchiver.failed());
 }
 
 }  // namespace
