@@ -85,7 +85,7 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
 platform::ui::Nib::Objects buildSettingSort(const std::shared_ptr<platform::Object>& owner) {
     static const std::array<const char*, 3> titles{"按大小排序", "按名称排序", "按时间排序"};
     constexpr double kRowHeight = 40;
-    constexpr double kRowInset = 15;
+    constexpr double kRowInset = 20;
     const double width = SettingSortViewController::kContentWidth;
     auto root = std::make_shared<View>(Rect(0, 0, width, SettingSortViewController::kContentHeight));
     root->setBackgroundColor(Color::white());

@@ -143,7 +143,7 @@ TEST_F(SortSettingsTest, OpensOnTheOrderInForceAndConfirmingKeepsIt) {
 // picture at its own size on the white page (no block of colour), with the rows' inset from the
 // page's right edge, and both buttons stay on the page.
 TEST_F(SortSettingsTest, EachMarkIsATickInsetFromThePagesEdgeAtAnyWidth) {
-    constexpr double kRowInset = 15;
+    constexpr double kRowInset = 20;
     const auto root = page->view();
     const double width = root->bounds().width();
     EXPECT_LT(width, SettingSortViewController::kContentWidth);
