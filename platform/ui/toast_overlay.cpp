@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <vector>
 
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
@@ -42,9 +43,56 @@ std::weak_ptr<View>& currentToast() {
     return *current;
 }
 
+// Whether the view is a screen's or holds one.
+bool holdsScreen(const View& view) {
+    if (view.viewController()) return true;
+    for (const auto& sub : view.subviews())
+        if (holdsScreen(*sub)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool ToastOverlay::isToast(const View& view) { return view.tag() == kToastTag; }
+
+std::shared_ptr<View> ToastOverlay::widestColumn(const std::shared_ptr<View>& frame) {
+    if (!frame) return frame;
+    const Rect bounds = frame->bounds();
+    std::shared_ptr<View> widest;
+    double widestWidth = 0;
+    std::vector<std::shared_ptr<View>> open{frame};
+    while (!open.empty()) {
+        const auto view = open.back();
+        open.pop_back();
+        for (const auto& sub : view->subviews()) {
+            if (sub->isHidden()) continue;
+            open.push_back(sub);
+            if (!sub->viewController()) continue;
+            const Rect box = sub->convertRectToView(sub->bounds(), frame.get());
+            if (box.height() >= bounds.height() * 0.9 && box.width() + 1 < bounds.width() && box.width() > widestWidth) {
+                widest = sub;
+                widestWidth = box.width();
+            }
+        }
+    }
+    return widest ? widest : frame;
+}
+
+Rect ToastOverlay::areaFor(const View& host) {
+    // Placed from the host's origin, as always (a scrolled host's toast stays where it was put).
+    const Rect whole(0, 0, host.bounds().width(), host.bounds().height());
+    if (!Device::isTablet() || !dynamic_cast<const Window*>(&host)) return whole;
+    // The topmost layer over the whole window that holds a screen (not a popover, nor the dimming
+    // under one, nor a toast).
+    const auto layers = host.subviews();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const View& layer = **it;
+        if (layer.isHidden() || isToast(layer) || !layer.frame().contains(whole) || !holdsScreen(layer)) continue;
+        const auto column = widestColumn(*it);
+        return column == *it ? whole : column->convertRectToView(column->bounds(), &host).intersection(whole);
+    }
+    return whole;
+}
 
 void ToastOverlay::showToast(const std::shared_ptr<View>& host, const std::shared_ptr<View>& toast, double duration,
                              std::string_view position) {
@@ -53,11 +101,10 @@ void ToastOverlay::showToast(const std::shared_ptr<View>& host, const std::share
     if (const auto before = currentToast().lock(); before && before != toast && before->superview()) before->removeFromSuperview();
     currentToast() = toast;
     toast->setTag(kToastTag);
-    const Rect bounds = host->bounds();
+    const Rect area = areaFor(*host);
     const double height = toast->frame().size.height;
-    const double y = position == "bottom" ? bounds.size.height - height / 2 - kVerticalPadding
-                                          : bounds.size.height / 2;
-    toast->setCenter({bounds.size.width / 2, y});
+    const double y = position == "bottom" ? area.maxY() - height / 2 - kVerticalPadding : area.midY();
+    toast->setCenter({area.midX(), y});
     if (Device::systemVersionNumber() < 8.0 && dynamic_cast<Window*>(host.get()))
         toast->setTransform(AffineTransform::rotation(uprightTurnForOrientation(Screen::main().orientation())));
     toast->setAlpha(0);
@@ -82,8 +129,9 @@ std::shared_ptr<View> ToastOverlay::makeToast(const std::shared_ptr<View>& host,
     label->setTextAlignment(TextAlignment::Center);
     label->setNumberOfLines(0);
     label->setBackgroundColor(Color::clear());
-    const double maxWidth = host->bounds().size.width * kMaxWidthShare;
-    const Size text = label->sizeThatFits({maxWidth - 2 * kTextPadding, host->bounds().size.height * kMaxWidthShare});
+    const Size area = areaFor(*host).size;
+    const double maxWidth = area.width * kMaxWidthShare;
+    const Size text = label->sizeThatFits({maxWidth - 2 * kTextPadding, area.height * kMaxWidthShare});
     const double textWidth = std::min(text.width, maxWidth - 2 * kTextPadding);
     auto panel = std::make_shared<View>(Rect(0, 0, textWidth + 2 * kTextPadding, text.height + 2 * kTextPadding));
     panel->setBackgroundColor(Color::rgb(0, 0, 0, kPanelOpacity));

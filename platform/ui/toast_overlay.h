@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics/geometry.h"
+
 namespace platform::ui {
 
 class View;
@@ -39,12 +41,23 @@ public:
 
     static bool isToast(const View& view);
 
-    // Shows `toast` over `host` for `duration` seconds (plus the two fades). Nothing for a null
-    // host or toast.
+    // The widest column of the frame's view: a screen's view as tall as the frame (nine tenths at
+    // least) and narrower than it, as a tablet's screens stand side by side; the frame itself when
+    // it has none.
+    static std::shared_ptr<View> widestColumn(const std::shared_ptr<View>& frame);
+    // The part of the host's bounds a toast over it stands in and is sized for. On a tablet a
+    // toast over the window stands in the widest column of the screen on top (the root screen, or a
+    // screen presented over the whole window), so that it never reaches over a divider into the
+    // next column; it is still the window's, above every screen, popover and dimming. Any other
+    // host's toast stands in the host's whole bounds.
+    static Rect areaFor(const View& host);
+
+    // Shows `toast` over `host`, placed in its area (areaFor), for `duration` seconds (plus the two
+    // fades). Nothing for a null host or toast.
     static void showToast(const std::shared_ptr<View>& host, const std::shared_ptr<View>& toast, double duration,
                           std::string_view position);
-    // A toast of white text on a rounded dark panel, shown as above; returns the panel (null for a
-    // null host).
+    // A toast of white text on a rounded dark panel, sized for the host's area and shown as above;
+    // returns the panel (null for a null host).
     static std::shared_ptr<View> makeToast(const std::shared_ptr<View>& host, const std::string& message,
                                            double duration, std::string_view position);
 };

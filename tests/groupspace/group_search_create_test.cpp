@@ -256,6 +256,26 @@ TEST_F(GroupCreationScreensTest, ANamedGroupBecomesThePickerButtonAndCancelSends
     EXPECT_TRUE(std::dynamic_pointer_cast<CreateGroupSpaceViewController>(animated->topViewController()));
 }
 
+// The list's creation form cuts a name in bytes, as the service stores it and its refusal counts:
+// 100 Chinese characters (300 bytes) become the first 85 (255 bytes), which is created as it stands.
+TEST_F(GroupCreationScreensTest, TheListsFormCutsANameInBytesAsItsRefusalCounts) {
+    const auto form = push(CreateGroupController::initCreateGroupController());
+    ui.advance(1);
+    std::string typed, kept;
+    for (int i = 0; i < 100; ++i) typed += "长";
+    for (int i = 0; i < 85; ++i) kept += "长";
+    form->groupName->becomeFirstResponder();
+    ui.paste(typed);
+    ui.advance(0);
+    EXPECT_EQ(form->groupName->text(), kept);
+    form->SubmitAction();
+    settle();
+    EXPECT_FALSE(ui.findByText("群名称不能超过255字节(一个汉字占3字节)"));
+    const auto sent = server().lastRequest("/v2group/createGroupSpace.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(paramOf(*sent, "groupName"), kept);
+}
+
 class TabletGroupCreationTest : public TabletGroupScreens {};
 
 TEST_F(TabletGroupCreationTest, AFoldersGroupSendsTheFolderAndItsNameCannotBeEdited) {

@@ -210,6 +210,9 @@ void ShareFileCell::prepareForReuse() {
         prepTimeLabel->setFrame(frame);
     }
     timeLabelSpansRow = false;
+    // A row taken back keeps its size, so nothing else would lay it out again for its new texts:
+    // the size would stay where the last row left it (under the heart, for a folder's row).
+    setNeedsLayout();
 }
 
 namespace {

@@ -79,28 +79,38 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
     return {root};
 }
 
-// The sort page: three choices with their check marks, and cancel / confirm.
+// The sort page: three choices with their check marks, and cancel / confirm. It is laid out at its
+// content size and follows a narrower frame (a popover kept inside a phone's window): the texts
+// stay centred, each mark keeps the rows' inset from the panel's right edge.
 platform::ui::Nib::Objects buildSettingSort(const std::shared_ptr<platform::Object>& owner) {
     static const std::array<const char*, 3> titles{"按大小排序", "按名称排序", "按时间排序"};
+    constexpr double kRowHeight = 40;
+    constexpr double kRowInset = 20;
     const double width = SettingSortViewController::kContentWidth;
     auto root = std::make_shared<View>(Rect(0, 0, width, SettingSortViewController::kContentHeight));
     root->setBackgroundColor(Color::white());
-    auto title = std::make_shared<platform::ui::Label>(Rect(0, 0, width, 40));
+    auto title = std::make_shared<platform::ui::Label>(Rect(0, 0, width, kRowHeight));
     title->setText("排序方式");
     title->setTextAlignment(platform::TextAlignment::Center);
     title->setFont(platform::Font::boldSystem(16));
+    title->setAutoresizingMask(View::FlexibleWidth);
     root->addSubview(title);
+    // The mark drawn at its picture's own size, centred on its row.
+    const platform::Image mark = platform::Image::named("check_mark");
+    const platform::Size markSize = mark.isNull() ? platform::Size{20, 20} : mark.size();
     std::array<std::shared_ptr<platform::ui::ImageView>, 3> checks;
     std::array<std::shared_ptr<Button>, 3> choices;
     for (std::size_t tag = 0; tag < titles.size(); ++tag) {
-        const double y = 40 + 40 * static_cast<double>(tag);
-        auto choice = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, y, width, 40));
+        const double y = kRowHeight + kRowHeight * static_cast<double>(tag);
+        auto choice = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, y, width, kRowHeight));
         choice->setTag(static_cast<std::int64_t>(tag));
         choice->setTitle(titles[tag]);
         choice->setTitleColor(Color::rgb(51, 51, 51));
-        auto check = std::make_shared<platform::ui::ImageView>(Rect(width - 40, y + 10, 20, 20));
-        check->setImage(platform::Image::named("check_mark"));
-        check->setBackgroundColor(Color::rgb(23, 107, 175));
+        choice->setAutoresizingMask(View::FlexibleWidth);
+        auto check = std::make_shared<platform::ui::ImageView>(
+            Rect(width - kRowInset - markSize.width, y + (kRowHeight - markSize.height) / 2, markSize.width, markSize.height));
+        check->setImage(mark);
+        check->setAutoresizingMask(View::FlexibleLeftMargin);
         check->setHidden(tag != 1);
         root->addSubview(choice);
         root->addSubview(check);
@@ -110,9 +120,11 @@ platform::ui::Nib::Objects buildSettingSort(const std::shared_ptr<platform::Obje
     auto cancel = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 165, width / 2, 45));
     cancel->setTitle("取消");
     cancel->setTitleColor(Color::rgb(102, 102, 102));
+    cancel->setAutoresizingMask(View::FlexibleWidth | View::FlexibleRightMargin);
     auto sure = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(width / 2, 165, width / 2, 45));
     sure->setTitle("确定");
     sure->setTitleColor(Color::rgb(23, 107, 175));
+    sure->setAutoresizingMask(View::FlexibleWidth | View::FlexibleLeftMargin);
     root->addSubview(cancel);
     root->addSubview(sure);
     if (const auto page = std::dynamic_pointer_cast<SettingSortViewController>(owner)) {

@@ -220,26 +220,7 @@ void ToastLayerViewController::adjustTipLabel() {
 double CloudToast::getDefaultToastDuration() { return 2.0; }
 
 std::shared_ptr<View> CloudToast::widestColumn(const std::shared_ptr<View>& frame) {
-    if (!frame) return frame;
-    const auto bounds = frame->bounds();
-    std::shared_ptr<View> widest;
-    double widestWidth = 0;
-    std::vector<std::shared_ptr<View>> open{frame};
-    while (!open.empty()) {
-        const auto view = open.back();
-        open.pop_back();
-        for (const auto& sub : view->subviews()) {
-            if (sub->isHidden()) continue;
-            open.push_back(sub);
-            if (!sub->viewController()) continue;
-            const auto box = sub->convertRectToView(sub->bounds(), frame.get());
-            if (box.height() >= bounds.height() * 0.9 && box.width() + 1 < bounds.width() && box.width() > widestWidth) {
-                widest = sub;
-                widestWidth = box.width();
-            }
-        }
-    }
-    return widest ? widest : frame;
+    return platform::ui::ToastOverlay::widestColumn(frame);
 }
 
 void CloudToast::makeOKToast(const std::shared_ptr<View>& view, const std::string& tip) {
@@ -290,8 +271,9 @@ void CloudToast::makeToast(const std::shared_ptr<View>& view, const std::shared_
 void CloudToast::makeToastDuration(const std::shared_ptr<View>& view, const std::shared_ptr<Toast>& toast,
                                    double seconds) {
     if (!view || !toast) return;
+    // Over a tablet's window the toast covers the column it stands in, not the whole window.
     const auto shown = toast->view();
-    shown->setFrame(view->bounds());
+    shown->setFrame(platform::ui::ToastOverlay::areaFor(*view));
     PopViewManager::instance().setCurrentPopToast(shown);
     platform::ui::ToastOverlay::showToast(view, shown, seconds, "center");
 }

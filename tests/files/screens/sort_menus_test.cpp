@@ -139,6 +139,35 @@ TEST_F(SortSettingsTest, OpensOnTheOrderInForceAndConfirmingKeepsIt) {
     EXPECT_EQ(listedOrder(), "lastOpTime");
 }
 
+// Kept inside a phone's window the page is narrower than its content size: each mark is the tick
+// picture at its own size on the white page (no block of colour), with the rows' inset from the
+// page's right edge, and both buttons stay on the page.
+TEST_F(SortSettingsTest, EachMarkIsATickInsetFromThePagesEdgeAtAnyWidth) {
+    constexpr double kRowInset = 20;
+    const auto root = page->view();
+    const double width = root->bounds().width();
+    EXPECT_LT(width, SettingSortViewController::kContentWidth);
+    const platform::Image tick = platform::Image::named("check_mark");
+    ASSERT_FALSE(tick.isNull());
+    for (const auto& check : {page->checkFirst, page->checkSeconde, page->checkThird}) {
+        EXPECT_TRUE(check->image().isSame(tick));
+        EXPECT_EQ(check->frame().size, tick.size());
+        EXPECT_DOUBLE_EQ(check->frame().maxX(), width - kRowInset);
+    }
+    for (const char* title : {"取消", "确定"}) {
+        const auto button = ui.findByText(title);
+        ASSERT_TRUE(button);
+        const auto box = button->convertRectToView(button->bounds(), root.get());
+        EXPECT_GE(box.minX(), 0) << title;
+        EXPECT_LE(box.maxX(), width) << title;
+    }
+    // Rendered: the shown mark's corner is the page's white, and the page's edge beside it too.
+    const auto mark = page->checkThird->convertRectToView(page->checkThird->bounds(), window.get());
+    const auto edge = root->convertRectToView(root->bounds(), window.get());
+    EXPECT_TRUE(operscreens::sameColor(operscreens::screenColorAt(ui, {mark.minX() + 1, mark.minY() + 1}), platform::Color::white()));
+    EXPECT_TRUE(operscreens::sameColor(operscreens::screenColorAt(ui, {edge.maxX() - 2, mark.midY()}), platform::Color::white()));
+}
+
 TEST_F(SortSettingsTest, TheFirstChoiceOrdersFolderListsBySize) {
     ui.tap("按时间排序");
     EXPECT_EQ(page->orderBy, 1);

@@ -12,6 +12,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/split_view_controller.h"
 #include "test_views.h"
 #include "ui_fixture.h"
 
@@ -143,6 +145,55 @@ TEST_F(ToastOverlayTest, ATextToastWrapsWithinItsShareOfTheHost) {
     advanceAndRun(2.4);
     EXPECT_FALSE(ui.findByText("文件已上传"));
     EXPECT_EQ(ToastOverlay::makeToast(nullptr, "x", 1, "center"), nullptr);
+}
+
+// On a tablet the screens stand side by side: a toast over the window stands inside the widest
+// column, sized for it, and stays the window's (above any popover and its dimming); with a screen
+// presented over the whole window it stands in the window's middle again.
+TEST_F(ToastOverlayTest, OnATabletAToastOverTheWindowStandsInsideTheWidestColumn) {
+    platform::ui::Screen::main().selectDevice("tablet");
+    auto split = std::make_shared<platform::ui::SplitViewController>();
+    split->setViewControllers({std::make_shared<platform::ui::ViewController>(), std::make_shared<platform::ui::ViewController>()});
+    const auto window = showWindow();
+    window->setRootViewController(split);
+    advanceAndRun(0);
+    const Rect column = split->detailViewController()->view()->frame();
+    ASSERT_LT(column.width(), window->bounds().width());
+    EXPECT_EQ(ToastOverlay::areaFor(*window), column);
+    // A popover over the dimmed window takes no part.
+    const auto dimming = uitest::addSubview<View>(*window, window->bounds());
+    auto popover = std::make_shared<platform::ui::ViewController>();
+    popover->view()->setFrame({234, 417, 300, 190});
+    window->addSubview(popover->view());
+    EXPECT_EQ(ToastOverlay::areaFor(*window), column);
+
+    const std::string text = "验证码将发送给手机138****8000";
+    const auto panel = ToastOverlay::makeToast(window, text + text + text, 2, "bottom");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->superview(), window);
+    EXPECT_EQ(window->subviews().back(), panel);
+    EXPECT_TRUE(column.contains(panel->frame()));
+    EXPECT_LE(panel->frame().width(), column.width() * ToastOverlay::kMaxWidthShare + 1e-9);
+    EXPECT_NEAR(panel->center().x, column.midX(), 1e-9);
+    EXPECT_NEAR(panel->frame().maxY(), column.maxY() - ToastOverlay::kVerticalPadding, 1e-9);
+    // A view of its own frame is placed in the column's middle.
+    const auto own = std::make_shared<View>(ToastOverlay::areaFor(*window));
+    ToastOverlay::showToast(window, own, 1, "center");
+    EXPECT_EQ(own->frame(), column);
+
+    // A screen presented over the whole window: the window is the toast's place.
+    auto presented = std::make_shared<platform::ui::ViewController>();
+    presented->view()->setFrame(window->bounds());
+    window->insertSubviewAtIndex(presented->view(), window->subviews().size() - 2);
+    EXPECT_EQ(ToastOverlay::areaFor(*window), window->bounds());
+    const auto over = ToastOverlay::makeToast(window, text, 2, "center");
+    EXPECT_EQ(over->center(), window->bounds().center());
+    // Only a window's toasts move: a column's own stay in its middle.
+    const auto inColumn = std::make_shared<View>(Rect(0, 0, 100, 40));
+    ToastOverlay::showToast(split->masterViewController()->view(), inColumn, 1, "center");
+    EXPECT_EQ(inColumn->center(), split->masterViewController()->view()->bounds().center());
+    dimming->removeFromSuperview();
+    platform::ui::Screen::main().selectDevice("phone");
 }
 
 TEST_F(ToastOverlayTest, OnAnOlderSystemAToastOverAWindowTurnsWithTheScreen) {

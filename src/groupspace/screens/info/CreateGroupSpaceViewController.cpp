@@ -18,7 +18,6 @@
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/text.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/net/http.h"
@@ -247,11 +246,12 @@ void CreateGroupController::createRightItem() {
     navigationItem()->setLeftBarButtonItems({std::make_shared<platform::ui::BarButtonItem>(leftButton)});
 }
 
+// The name is cut in bytes, as the service stores it and as the refusal counts it.
 void CreateGroupController::groupNameChanged() {
     if (!groupName) return;
     const std::string text = groupName->text();
-    if (platform::text::utf16Length(text) <= kNameLimit) return;   // the focus stays in the field
-    groupName->setText(platform::text::utf16Prefix(text, kNameLimit));
+    if (text.size() <= kNameLimit) return;   // the focus stays in the field
+    groupName->setText(stored_names::utf8Prefix(text, kNameLimit));
     groupName->resignFirstResponder();
 }
 

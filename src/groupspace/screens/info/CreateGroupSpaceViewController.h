@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CmnLib/StoredNames.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/text_field.h"
 #include "shell/base/CloudBaseController.h"
@@ -27,7 +28,7 @@ class Label;
 class CreateGroupController : public CloudBaseController, public platform::ui::TextFieldDelegate {
 public:
     static constexpr const char* kNibName = "CreateGroupController";
-    static constexpr std::size_t kNameLimit = 255;
+    static constexpr std::size_t kNameLimit = stored_names::kMaxNameBytes;   // bytes (UTF-8)
 
     CreateGroupController();
     ~CreateGroupController() override;
