@@ -179,10 +179,7 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     testing::internal::CaptureStderr();
     fetch();
     // (The clock moves without waiting for the held upload.)
-    for (int i = 0; i < 5; ++i) {
-        advanceAndRun(5);
-        runMainUntil([&] { return result.has_value(); }, 0.1);
-    }
+    for (int i = 0; i < 5; ++i) advanceWhenDone(5);
     EXPECT_FALSE(result);
     advanceAndRun(4.1);
     ASSERT_TRUE(poll([&] { return result.has_value(); }));
@@ -254,7 +251,7 @@ TEST_F(AutoBackupServiceTest, DeletingBackedUpPhotosAnswersOncePerCallAndKeepsRe
     for (const bool allow : {false, true}) {
         const testsupport::Handoff<std::int32_t> first;
         service().deleteAssetUrls(urls, [&, first](std::int32_t code) { first.set(code); });
-        ASSERT_TRUE(platform::PhotoLibrary::waitForPendingDeletion(10));
+        ASSERT_TRUE(platform::PhotoLibrary::waitForPendingDeletion(testsupport::kHangLimitSeconds));
         const testsupport::Handoff<std::int32_t> second;
         service().deleteAssetUrls(urls, [&, second](std::int32_t code) { second.set(code); });
         EXPECT_EQ(second.get(), 1);

@@ -154,13 +154,13 @@ protected:
     // Advances the clock once the work under way, the held requests aside, has run, and runs the
     // main loop until what came due has run too.
     void advanceWhenDone(double seconds) {
-        ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); }, heldCount()));
+        ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); }, [this] { return heldCount(); }));
     }
     // Runs the main loop, without moving the clock, until the work under way has run (the requests
     // the emulator holds aside).
     void settle() {
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        ASSERT_TRUE(backup_waits::runUntilWorkDone(heldCount()));
+        ASSERT_TRUE(backup_waits::runUntilWorkDone([this] { return heldCount(); }));
         drainUploadThread();
     }
     // The requests the emulator holds on the upload paths.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/foundation/dispatch.h"
@@ -40,19 +41,23 @@ inline std::string workUnderWay(std::size_t held = 0) {
     return busy;
 }
 
+// The number of requests the emulator holds now (a request comes to be held while a wait runs).
+using HeldCount = std::function<std::size_t()>;
+
 // Runs the main loop until the work handed to other threads has run and the main loop has handled
 // what it posted back (which may hand out more). False, and a test failure naming what is still
 // under way, when work keeps coming until the hang limit.
-inline bool runUntilWorkDone(std::size_t held = 0) {
+inline bool runUntilWorkDone(const HeldCount& held = {}) {
     const auto end = std::chrono::steady_clock::now() + testsupport::kHangLimit;
-    const auto done = [held] { return workUnderWay(held).empty(); };
+    const auto heldNow = [&held] { return held ? held() : std::size_t{0}; };
+    const auto done = [&heldNow] { return workUnderWay(heldNow()).empty(); };
     while (std::chrono::steady_clock::now() < end) {
         const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         if (!testsupport::runMainUntil(done, left > 0 ? left : 0)) break;
         platform::RunLoop::main().runUntilIdle();
         if (done()) return true;
     }
-    ADD_FAILURE() << "work still under way at the hang limit:" << workUnderWay(held);
+    ADD_FAILURE() << "work still under way at the hang limit:" << workUnderWay(heldNow());
     return false;
 }
 
@@ -60,7 +65,7 @@ inline bool runUntilWorkDone(std::size_t held = 0) {
 // no time-out on the clock fires on work that is merely slow, then runs the main loop until what
 // came due has run too. False (and a test failure) when work keeps coming.
 template <class Advance>
-bool advanceWhenDone(Advance&& advance, std::size_t held = 0) {
+bool advanceWhenDone(Advance&& advance, const HeldCount& held = {}) {
     if (!runUntilWorkDone(held)) return false;
     advance();
     return runUntilWorkDone(held);

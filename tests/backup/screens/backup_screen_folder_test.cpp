@@ -53,7 +53,7 @@ protected:
     // Advances the clock once the work under way (the held folder creation aside) has run.
     void advanceWhenDone(double seconds) {
         ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); },
-                                                  emulator().heldRequests(kFolderCreatePath).size()));
+                                                  [this] { return emulator().heldRequests(kFolderCreatePath).size(); }));
     }
 
     std::unique_ptr<backup_reminder_fixture::BackupScreenStage> stage_;
