@@ -19,10 +19,10 @@
 
 namespace backup_waits {
 
-// What the process has under way, for a failure message: calls on worker threads, blocks on the
-// dispatch queues, operations on operation queues and requests out. `held` requests the emulator
-// holds on purpose stay out, each with the operation that sent it: they are left out. Empty when
-// nothing else is under way.
+// What the process has under way: calls on worker threads, blocks on the dispatch queues,
+// operations on operation queues and requests out, as a failure message names them; empty when
+// nothing is. `held` requests the emulator holds on purpose stay out, each with the operation that
+// sent it: they are left out.
 inline std::string workUnderWay(std::size_t held = 0) {
     std::string busy;
     for (const auto& thread : platform::Thread::busyThreads())

@@ -98,7 +98,7 @@ TEST_F(BackupFolderListTest, AClosedScreenStopsAskingForTheFolderAndIsReleased) 
     emulator().failNextRequests(kFolderCreatePath, 100, "InternalError", 500);
     open();
     ASSERT_TRUE(waitFor([&] { return emulator().requestCount(kFolderCreatePath) == 1; }));
-    // The failure reaches the folder facade after a while: retries go on until a second creation.
+    // Each retry comes 3 s after the failed creation has been handled: retries go on until a second one.
     for (int i = 0; i < 5 && emulator().requestCount(kFolderCreatePath) < 2; ++i) advanceWhenDone(3.0);
     ASSERT_EQ(emulator().requestCount(kFolderCreatePath), 2);
 
