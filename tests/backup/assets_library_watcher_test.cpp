@@ -381,11 +381,11 @@ TEST_F(AssetsLibraryWatcherTest, DeletingPhotosReportsOnce) {
     for (const auto& group : fifty)
         if (group->name == "Fifty") photo = group->assets.front()->url;
     watcher->deleteLocalAssets(std::vector<std::string>{photo}, context);
-    ASSERT_TRUE(PhotoLibrary::waitForPendingDeletion(20));
+    ASSERT_TRUE(PhotoLibrary::waitForPendingDeletion(testsupport::kHangLimitSeconds));
     ASSERT_TRUE(PhotoLibrary::answerPendingDeletion(false));
     ASSERT_TRUE(waitReports(2));
     watcher->deleteLocalAssets(std::vector<std::string>{photo}, platform::Value());
-    ASSERT_TRUE(PhotoLibrary::waitForPendingDeletion(20));
+    ASSERT_TRUE(PhotoLibrary::waitForPendingDeletion(testsupport::kHangLimitSeconds));
     ASSERT_TRUE(PhotoLibrary::answerPendingDeletion(true));
     ASSERT_TRUE(waitReports(3));
     std::lock_guard lock(mutex);

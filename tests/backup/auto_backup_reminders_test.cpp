@@ -63,7 +63,7 @@ TEST_F(AutoBackupRemindersTest, SwitchedOffWithMoreThanAHundredUnbackedPhotosThe
     backup_reminder_fixture::writeLibraryPhotos(platform::PhotoLibrary::deviceFolder(), 101);
     service().workThread().perform([] {}, true);
     ASSERT_TRUE(service().backupChecker()->nextCheckTime());
-    advanceWhenIdle(10);
+    advanceWhenDone(10);
     ASSERT_TRUE(poll([&] { return ui().findByText("您有超过100张照片未备份") != nullptr; }));
     EXPECT_TRUE(ui().findByText("相册备份"));
     EXPECT_TRUE(platform::UserDefaults::standard().dateForKey("LastNotifyDate_alice"));
@@ -85,7 +85,7 @@ TEST_F(AutoBackupRemindersTest, SwitchedOnWithLittleFreeStorageTheServicePropose
     service().starWatchDefualtAssestGroup(16);
     service().InitService();
     ASSERT_TRUE(waitFor([&] { return service().deletePhotoReminder()->currentChecker()->nextCheckTime().has_value(); }, 40));
-    advanceWhenIdle(10);
+    advanceWhenDone(10);
     const bool proposed = poll([&] { return ui().findByText("您的手机内存使用超过90%，") != nullptr; });
     platform::fs::overrideFreeSpace(std::nullopt);
     ASSERT_TRUE(proposed);

@@ -158,15 +158,15 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     testing::internal::CaptureStderr();
     fetch();
     EXPECT_FALSE(result);
-    advanceWhenIdle(5);
+    advanceWhenDone(5);
     ASSERT_TRUE(poll([&] { return result.has_value(); }));
     EXPECT_EQ(*result, BackgroundFetchResult::Failed);
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("background fetch: the backup is done, nothing pending\n"));
     EXPECT_FALSE(service().hasScanningCheck());
     // The limit of the answered fetch answers nothing more.
     result.reset();
-    advanceWhenIdle(30);
-    runMainUntil([] { return false; }, 0.2);
+    advanceWhenDone(30);
+    settle();
     EXPECT_FALSE(result);
 
     // One photo pending (its upload held): the backup goes on, so the fetch waits for its limit,
@@ -179,10 +179,7 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     testing::internal::CaptureStderr();
     fetch();
     // (The clock moves without waiting for the held upload.)
-    for (int i = 0; i < 5; ++i) {
-        advanceAndRun(5);
-        runMainUntil([&] { return result.has_value(); }, 0.1);
-    }
+    for (int i = 0; i < 5; ++i) advanceWhenDone(5);
     EXPECT_FALSE(result);
     advanceAndRun(4.1);
     ASSERT_TRUE(poll([&] { return result.has_value(); }));
@@ -254,7 +251,7 @@ TEST_F(AutoBackupServiceTest, DeletingBackedUpPhotosAnswersOncePerCallAndKeepsRe
     for (const bool allow : {false, true}) {
         const testsupport::Handoff<std::int32_t> first;
         service().deleteAssetUrls(urls, [&, first](std::int32_t code) { first.set(code); });
-        ASSERT_TRUE(platform::PhotoLibrary::waitForPendingDeletion(10));
+        ASSERT_TRUE(platform::PhotoLibrary::waitForPendingDeletion(testsupport::kHangLimitSeconds));
         const testsupport::Handoff<std::int32_t> second;
         service().deleteAssetUrls(urls, [&, second](std::int32_t code) { second.set(code); });
         EXPECT_EQ(second.get(), 1);
@@ -333,7 +330,7 @@ TEST_F(NewestCloudPhotoTest, FailuresRetryAfterFiveSecondsExceptSessionErrorsAnd
         return service.hasLastPhotosRetry();
     }));
     EXPECT_EQ(static_cast<int>(folderRequests(folder).size()), count + 1);
-    advanceWhenIdle(5);
+    advanceWhenDone(5);
     ASSERT_TRUE(answered(count + 2));
     settle();
 
@@ -369,15 +366,15 @@ TEST_F(AutoBackupServiceTest, AStartWithoutAUserRecordAsksForItAgainAfterFiveFiv
     ASSERT_TRUE(failedAnswers(1));
     EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + 1);
     for (const auto& [wait, n] : std::vector<std::pair<double, int>>{{5, 2}, {5, 3}}) {
-        advanceWhenIdle(wait - 0.1);
+        advanceWhenDone(wait - 0.1);
         EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + n - 1);
-        advanceWhenIdle(0.1);
+        advanceWhenDone(0.1);
         ASSERT_TRUE(failedAnswers(n));
         EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + n);
     }
-    advanceWhenIdle(29.9);
+    advanceWhenDone(29.9);
     EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + 3);
-    advanceWhenIdle(0.1);
+    advanceWhenDone(0.1);
     ASSERT_TRUE(failedAnswers(4));
     EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + 4);
     EXPECT_EQ(service().serviceState(), PhotoAutoBackupService::Stopped);
@@ -420,7 +417,7 @@ TEST_F(AutoBackupServiceTest, TheStartWaitingForTheWatchEndsAtSignOutAndStopAndS
         }
         const int asked = emulator().requestCount(kUserInfoPath);
         service().onWatchPrepare();   // as the library watcher reports it
-        advanceWhenIdle(1);
+        advanceWhenDone(1);
         drain();
         if (c.starts) {
             EXPECT_TRUE(poll([] { return service().serviceState() == PhotoAutoBackupService::Running; }))

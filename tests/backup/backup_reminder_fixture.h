@@ -140,12 +140,9 @@ protected:
         return folder;
     }
 
-    // Runs the main loop in short turns until `done` holds (work on other threads wakes no main
-    // loop), 10 s of real time at most.
-    bool waitUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) runMainUntil(done, 0.02);
-        return done();
-    }
+    // Runs the main loop until `done` holds (looking again every few milliseconds, for work on other
+    // threads that wakes no main loop); the hang limit ends a hang.
+    bool waitUntil(const std::function<bool()>& done) { return runMainUntil(done); }
 
     std::shared_ptr<platform::ui::ViewController> topScreen() const { return stage_->topScreen(); }
     const std::string& home() const { return sandbox_.home(); }

@@ -31,6 +31,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "backup_waits.h"
 #include "support/hang_guard.h"
 #include "transfer/transfer_fixture.h"
 
@@ -94,7 +95,7 @@ protected:
         emulator().holdAnswers(kDataPath, false);
         emulator().releaseHeldRequests();
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.2);
+        backup_waits::runUntilWorkDone();
         // The sign-out: the file-system facade forgets the user's lists and remembered photo folder
         // (else the next test's set-up reads this emulator's folder id before its own folder is
         // made), and both queues forget the user.
@@ -134,27 +135,39 @@ protected:
         return toHexString(platform::crypto::md5(*bytes));
     }
 
-    // Runs the main loop, advancing the clock by half seconds once no request is under way, until
-    // `done` holds.
+    // Runs the main loop until `done` holds, advancing the clock by half a second (at most `rounds`
+    // times) whenever nothing but the held requests is under way: a time-out on the clock never
+    // fires on work that is merely slow.
     bool waitFor(const std::function<bool()>& done, int rounds = 400) {
         for (int i = 0; i < rounds; ++i) {
+            if (!runMainUntil([&] { return done() || backup_waits::workUnderWay(heldCount()).empty(); })) {
+                ADD_FAILURE() << "work still under way at the hang limit:" << backup_waits::workUnderWay(heldCount());
+                return false;
+            }
             if (done()) return true;
-            advanceWhenIdle(0.5);
-            runMainUntil(done, 0.05);
+            advanceAndRun(0.5);
         }
         return done();
     }
-    // Runs the main loop in short turns, without moving the clock, until `done` holds (answers on
-    // other threads wake no main loop); gives up after 30 s, a bound for a hang on a busy machine.
-    bool poll(const std::function<bool()>& done) {
-        for (int i = 0; i < 600 && !done(); ++i) runMainUntil(done, 0.05);
-        return done();
+    // Runs the main loop, without moving the clock, until `done` holds (the hang limit ends a hang).
+    bool poll(const std::function<bool()>& done) { return runMainUntil(done); }
+    // Advances the clock once the work under way, the held requests aside, has run, and runs the
+    // main loop until what came due has run too.
+    void advanceWhenDone(double seconds) {
+        ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); }, [this] { return heldCount(); }));
     }
-    // Runs the main loop without moving the clock.
+    // Runs the main loop, without moving the clock, until the work under way has run (the requests
+    // the emulator holds aside).
     void settle() {
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        runMainUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(backup_waits::runUntilWorkDone([this] { return heldCount(); }));
         drainUploadThread();
+    }
+    // The requests the emulator holds on the upload paths.
+    std::size_t heldCount() {
+        std::size_t held = 0;
+        for (const char* path : {kCreatePath, kDataPath, kCommitPath}) held += emulator().heldRequests(path).size();
+        return held;
     }
 
     std::vector<std::shared_ptr<AutoBackupUploadObject>> listOf(BackupUploadManager& queue) {

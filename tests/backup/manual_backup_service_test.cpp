@@ -453,7 +453,7 @@ TEST_F(ManualBackupServiceTest, OnMobileDataWithTheWifiRuleNothingUploadsUntilWi
     EXPECT_EQ(stopped.get(), PhotoManualBackupService::Stopped);
     service_->startBackup([&, started](std::int64_t value) { started.set(value); });
     EXPECT_EQ(started.get(), PhotoManualBackupService::Waiting);
-    for (int i = 0; i < 6; ++i) advanceWhenIdle(0.5);
+    for (int i = 0; i < 6; ++i) advanceWhenDone(0.5);
     settle();
     EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
     EXPECT_TRUE(manualQueue()->bPause());

@@ -192,16 +192,12 @@ TEST_F(ManualBackupWatcherTest, LookupsAnswerTheAssetTheAlbumAndTheSavedPhotos) 
         std::lock_guard lock(mutex);
         answers.push_back(std::move(text));
     };
-    // Answers come on the library's thread, which wakes no main loop: short turns of it.
+    // Answers come on the library's thread (the wait looks again every few milliseconds).
     const auto reach = [&](std::size_t n) {
-        for (int i = 0; i < 400; ++i) {
-            {
-                std::lock_guard lock(mutex);
-                if (answers.size() >= n) return true;
-            }
-            testsupport::runMainUntil([] { return false; }, 0.05);
-        }
-        return false;
+        return testsupport::runMainUntil([&] {
+            std::lock_guard lock(mutex);
+            return answers.size() >= n;
+        });
     };
     watcher_->queryAsset(assetUrl, [&](Watcher::Asset asset) { note(asset ? asset->url : "none"); });
     watcher_->queryAsset("assets-library://asset/asset.PNG?id=missing&ext=PNG",

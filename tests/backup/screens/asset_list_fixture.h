@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../backup_reminder_fixture.h"
+#include "../backup_waits.h"
 #include "backup/screens/AssetListWorker.h"
 #include "backup/screens/AssetListWorkerViewController.h"
 #include "platform/foundation/date.h"
@@ -63,10 +64,12 @@ protected:
     void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
         stage_->navigation->pushViewController(screen, false);
         stage_->ui.advance(0.05);   // the push ends on the clock
-        settleMain();
+        platform::RunLoop::main().runUntilIdle();
     }
 
-    void settleMain() { runMainUntil([] { return false; }, 0.05); }
+    // Runs the main loop until the work handed to other threads (a library read, the upload queue's
+    // worker) and what it posted back have run.
+    static void settleMain() { ASSERT_TRUE(backup_waits::runUntilWorkDone()); }
 
     // The texts the table's section headers show ("?" for a header not on screen).
     static std::vector<std::string> headerTexts(AssetListWorkerViewController& screen) {

@@ -98,7 +98,8 @@ TEST_F(AssetListScreenTest, LeavingTheScreenWhileItReadsStopsAddingPhotos) {
                                                 [held](AssetPtr) { held.wait(); }, {});
     push(screen);
     stage_->navigation->popViewController(false);
-    settleMain();
+    // What the pop handed the main loop has run (the read itself waits on the held thread).
+    platform::RunLoop::main().runUntilIdle();
     release.set_value();
     // The read ends without adding anything: no reload at all.
     const testsupport::Signal drained;

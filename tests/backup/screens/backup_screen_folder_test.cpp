@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../backup_reminder_fixture.h"
+#include "../backup_waits.h"
 #include "backup/screens/BackupDateImageListWorkerViewController.h"
 #include "files/FileSystemManager.h"
 #include "platform/device/device.h"
@@ -44,12 +45,15 @@ protected:
     void open() {
         screen_ = BackupDateImageListWorkerViewController::initLoadFolderId(-1, -20001);
         stage_->navigation->pushViewController(screen_, false);
-        runMainUntil([] { return false; }, 0.1);
+        platform::RunLoop::main().runUntilIdle();
     }
 
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) runMainUntil(done, 0.02);
-        return done();
+    // Runs the main loop until `done` holds (the hang limit ends a hang).
+    bool waitFor(const std::function<bool()>& done) { return runMainUntil(done); }
+    // Advances the clock once the work under way (the held folder creation aside) has run.
+    void advanceWhenDone(double seconds) {
+        ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); },
+                                                  [this] { return emulator().heldRequests(kFolderCreatePath).size(); }));
     }
 
     std::unique_ptr<backup_reminder_fixture::BackupScreenStage> stage_;
@@ -74,7 +78,7 @@ TEST_F(BackupFolderListTest, TheFolderIsListedOnceItsIdIsKnownWithoutRecursion) 
     emulator().releaseHeldRequests();
     ASSERT_TRUE(waitFor([] { return FileSystemManager::instance().longLiveFolderId(false) != -1; }));
     EXPECT_EQ(emulator().requestCount(kFolderCreatePath), 1);
-    advanceWhenIdle(3.0);
+    advanceWhenDone(3.0);
     ASSERT_TRUE(waitFor([&] { return emulator().requestCount(kFolderListPath) == 1; }));
     EXPECT_FALSE(screen_->isRetryPending());
     EXPECT_EQ(screen_->currentFolderId, FileSystemManager::instance().longLiveFolderId(false));
@@ -85,7 +89,7 @@ TEST_F(BackupFolderListTest, TheFolderIsListedOnceItsIdIsKnownWithoutRecursion) 
     EXPECT_EQ(request->param("recursive"), "0");
     EXPECT_EQ(request->param("pageSize"), "30");
     // Known once, kept: nothing more is asked.
-    advanceWhenIdle(3.0);
+    advanceWhenDone(3.0);
     EXPECT_EQ(emulator().requestCount(kFolderListPath), 1);
 }
 
@@ -94,23 +98,17 @@ TEST_F(BackupFolderListTest, AClosedScreenStopsAskingForTheFolderAndIsReleased) 
     emulator().failNextRequests(kFolderCreatePath, 100, "InternalError", 500);
     open();
     ASSERT_TRUE(waitFor([&] { return emulator().requestCount(kFolderCreatePath) == 1; }));
-    // The failure reaches the folder facade after a while: retries go on until a second creation.
-    for (int i = 0; i < 5 && emulator().requestCount(kFolderCreatePath) < 2; ++i) {
-        advanceWhenIdle(3.0);
-        waitFor([&] { return emulator().requestCount(kFolderCreatePath) == 2; });
-    }
+    // Each retry comes 3 s after the failed creation has been handled: retries go on until a second one.
+    for (int i = 0; i < 5 && emulator().requestCount(kFolderCreatePath) < 2; ++i) advanceWhenDone(3.0);
     ASSERT_EQ(emulator().requestCount(kFolderCreatePath), 2);
 
     const std::weak_ptr<BackupDateImageListWorkerViewController> closed = screen_;
     stage_->navigation->popViewController(false);
-    runMainUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(backup_waits::runUntilWorkDone());
     EXPECT_FALSE(screen_->isRetryPending());
     screen_.reset();
     EXPECT_TRUE(closed.expired());
-    for (int i = 0; i < 4; ++i) {
-        advanceWhenIdle(3.0);
-        runMainUntil([] { return false; }, 0.1);
-    }
+    for (int i = 0; i < 4; ++i) advanceWhenDone(3.0);
     EXPECT_EQ(emulator().requestCount(kFolderCreatePath), 2);
     EXPECT_EQ(emulator().requestCount(kFolderListPath), 0);
 }
