@@ -17,6 +17,7 @@
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
 #include "transfer/qos_support.h"
+#include "transfer/settled_support.h"
 
 namespace transfertest {
 
@@ -47,11 +48,11 @@ protected:
         ClockFixture::TearDown();
     }
 
-    // Advances the clock once no request is under way (waiting at most 10 s of real time for that),
-    // so that the idle time-outs, which run on the clock, never fire on a request that is merely slow.
+    // Advances the clock once no request is under way, so that the idle time-outs, which run on the
+    // clock, never fire on a request that is merely slow.
     void advanceWhenIdle(double seconds) {
-        for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i)
-            runMainUntil([] { return false; }, 0.025);
+        EXPECT_TRUE(runMainUntil([] { return platform::http::exchangesInFlight() == 0; }))
+            << "a request still out after the hang limit";
         advanceAndRun(seconds);
     }
 
