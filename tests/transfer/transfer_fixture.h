@@ -48,11 +48,15 @@ protected:
         ClockFixture::TearDown();
     }
 
-    // Advances the clock once no request is under way, so that the idle time-outs, which run on the
-    // clock, never fire on a request that is merely slow.
+    // Advances the clock so that the idle time-outs, which run on it, never fire on a request that
+    // is merely slow (requests time out after 30 s without a byte on that clock): while requests are
+    // under way the clock moves on by at most 10 s in all, and beyond that only once none is. A
+    // request the emulator holds for the test thus lets the clock move on as far as that.
     void advanceWhenIdle(double seconds) {
-        EXPECT_TRUE(runMainUntil([] { return platform::http::exchangesInFlight() == 0; }))
-            << "a request still out after the hang limit";
+        const auto noneOut = [] { return platform::http::exchangesInFlight() == 0; };
+        if (!noneOut() && movedWhileOut_ + seconds > 10)
+            EXPECT_TRUE(runMainUntil(noneOut)) << "a request still out after the hang limit";
+        movedWhileOut_ = noneOut() ? 0 : movedWhileOut_ + seconds;
         advanceAndRun(seconds);
     }
 
@@ -62,6 +66,7 @@ protected:
 private:
     std::optional<TemporarySandbox> sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
+    double movedWhileOut_ = 0;   // clock moved on by advanceWhenIdle since no request was last out
 };
 
 }  // namespace transfertest
