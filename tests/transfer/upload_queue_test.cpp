@@ -155,7 +155,7 @@ TEST_F(UploadQueueTest, CutUploadResumesFromServerOffsetAfterRebuild) {
     }
     ASSERT_EQ(task->tryTimes(), 1);
     queue->PauseAll();
-    runMainUntil([&] { return task->state() == UploadObject::Paused; });
+    ASSERT_TRUE(runMainUntil([&] { return task->state() == UploadObject::Paused; }));
     queue->resetAll();
     ASSERT_TRUE(settled());
     queue.reset();
