@@ -32,6 +32,7 @@
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/hub/TransferListManager.h"
 #include "transfer/qos_support.h"
+#include "transfer/settled_support.h"
 
 namespace downloadtest {
 
@@ -187,13 +188,9 @@ protected:
         }
         return pred();
     }
-    // Lets posted work and delayed reports run out.
-    void settle() {
-        for (int i = 0; i < 5; ++i) {
-            advanceAndRun(0.2);
-            runMainUntil([] { return false; }, 0.02);
-        }
-    }
+    // Lets posted work and delayed reports run out: moves the clock on by 1 s and waits until what
+    // fell due and what it set off has ended.
+    void settle() { ASSERT_TRUE(transfertest::settledOver(clock(), 1)); }
 
     static std::string contentsOf(const std::string& path) {
         const auto bytes = platform::fs::readFile(path);

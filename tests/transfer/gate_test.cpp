@@ -61,7 +61,7 @@ TEST_F(MobileDataGateTest, AsksOnCellularUntilWifiOrNoNetworkClearsTheAnswer) {
     advanceAndRun(3700);
     EXPECT_FALSE(gate().canPerformTaskWithNoWifi());
     gate().handleNetworkStatusChanged(2);
-    runMainUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(transfertest::settled());
     EXPECT_FALSE(asking());
     EXPECT_EQ(observer->said.size(), 2u);
 
@@ -80,7 +80,7 @@ TEST_F(MobileDataGateTest, CancelLeavesObserversPausedAndTheForegroundAsksAgain)
     gate().startMonitor(observer);
     // Cellular without a known radio technology: no question.
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, std::nullopt));
-    runMainUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(transfertest::settled());
     EXPECT_FALSE(asking());
     EXPECT_TRUE(observer->said.empty());
 
@@ -122,9 +122,10 @@ protected:
     }
     // Waits for the toast (up to the hang limit).
     bool toasted(const char* text) { return runMainUntil([&] { return ui().findByText(text) != nullptr; }); }
-    // Whether the toast comes within a short window: for the checks that none does.
-    bool toastedWithin(const char* text) {
-        return runMainUntil([&] { return ui().findByText(text) != nullptr; }, 0.3);   // waits-check: allow (a window in which none may come)
+    // Whether the toast shows once what the step set off has run: for the checks that none does.
+    bool toastShown(const char* text) {
+        EXPECT_TRUE(transfertest::settled());
+        return ui().findByText(text) != nullptr;
     }
 };
 
@@ -155,11 +156,11 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     ASSERT_TRUE(toast->superview());
     const auto panel = toast->superview()->convertRectToView(toast->superview()->bounds(), window().get());
     EXPECT_DOUBLE_EQ(panel.maxY(), window()->bounds().height() - platform::ui::ToastOverlay::kVerticalPadding);
-    clock().advance(2.1);
-    runMainUntil([] { return false; }, 0.05);
+    advanceAndRun(2.1);
+    ASSERT_TRUE(transfertest::settled());
     EXPECT_TRUE(ui().findByText("正在使用2G/3G网络"));
-    clock().advance(0.4);
-    runMainUntil([] { return false; }, 0.05);
+    advanceAndRun(0.4);
+    ASSERT_TRUE(transfertest::settled());
     EXPECT_FALSE(ui().findByText("正在使用2G/3G网络"));
     EXPECT_TRUE(waitFor([&] {
         return upload->state() != UploadObject::Paused &&
@@ -169,7 +170,7 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     // Again within 300 s: resumed, but no toast; past them a network change says so.
     advanceAndRun(100);
     AllowTransferCls::instance().showFlowPrompt(true);
-    EXPECT_FALSE(toastedWithin("正在使用2G/3G网络"));
+    EXPECT_FALSE(toastShown("正在使用2G/3G网络"));
     advanceAndRun(200);
     AllowTransferCls::instance().showFlowPrompt(false);
     EXPECT_TRUE(toasted("已切换到2G/3G网络"));
@@ -179,8 +180,9 @@ TEST_F(FlowPromptTest, SignInResumesOnlyWhatTheNetworkAndTheUsersChoiceAllow) {
     const auto upload = queueUpload("later.txt", 1000);
     hub().pauseList({upload});
     ASSERT_TRUE(waitFor([&] { return upload->state() == UploadObject::Paused && listed(upload); }));
+    // Once what the step set off has run: had it resumed the upload, it would have by then.
     const auto staysPaused = [&] {
-        runMainUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(transfertest::settled());
         return upload->state() == UploadObject::Paused;
     };
     const auto asking = [&] { return ui().findByText("正在使用非wifi网络") != nullptr; };
@@ -217,10 +219,10 @@ TEST_F(FlowPromptTest, WithoutTheSettingNoToastEverShows) {
     MEUserDefaults::saveShowFlowPrompt(false);
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, "LTE"));
     AllowTransferCls::instance().showFlowPrompt(true);
-    EXPECT_FALSE(toastedWithin("正在使用2G/3G网络"));
+    EXPECT_FALSE(toastShown("正在使用2G/3G网络"));
     advanceAndRun(400);
     AllowTransferCls::instance().showFlowPrompt(false);
-    EXPECT_FALSE(toastedWithin("已切换到2G/3G网络"));
+    EXPECT_FALSE(toastShown("已切换到2G/3G网络"));
     EXPECT_FALSE(AllowTransferCls::instance().showDate());
 }
 

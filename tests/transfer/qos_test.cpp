@@ -71,14 +71,16 @@ protected:
         setTransferring(true);
         QosCenter::instance().start();
     }
-    // Moves the clock once no request is under way; a tick that falls due has run on return.
-    void step(double seconds) {
-        for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i) runMainUntil([] { return false; }, 0.025);
-        advanceAndRun(seconds);
-        runMainUntil([] { return false; }, 0.01);
+    // Moves the clock once no request is under way; a tick that falls due has run on return, and
+    // what it sent has been answered.
+    bool step(double seconds) {
+        const auto settled = transfertest::settledOver(clock(), seconds, seconds);
+        EXPECT_TRUE(settled);
+        return settled;
     }
     bool stepUntil(const std::function<bool()>& pred, int steps = 150) {
-        for (int i = 0; i < steps && !pred(); ++i) step(1);
+        for (int i = 0; i < steps && !pred(); ++i)
+            if (!step(1)) return false;
         return pred();
     }
     ::testing::AssertionResult sessionRuns() {
@@ -145,7 +147,7 @@ TEST_F(AccelerationTest, AHeartbeatAnsweredNotInQosExpiresTheSessionForGood) {
     EXPECT_FALSE(QosCenter::instance().hasPendingHeartbeat());
 
     setTransferring(false);
-    for (int i = 0; i < 3; ++i) step(60);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(step(60));
     EXPECT_EQ(emulator().requestCount(kHeartbeatPath), 1);
     EXPECT_EQ(emulator().requestCount(kStopPath), 0);
     // The next start of a transfer asks again.

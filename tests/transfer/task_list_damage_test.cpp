@@ -13,7 +13,6 @@
 #include <set>
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "CloudAPI/Classes/TaskManagers.h"
 #include "download_support.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/xml.h"
@@ -246,7 +245,7 @@ class UploadListDamageTest : public transfertest::EmulatorFixture {
 protected:
     void TearDown() override {
         if (queue) queue->resetAll();
-        runMainUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(transfertest::settled());
         queue.reset();
         EmulatorFixture::TearDown();
     }
@@ -259,7 +258,7 @@ protected:
 
     std::shared_ptr<UploadManager> restartedQueue() {
         if (queue) queue->resetAll();
-        runMainUntil([] { return false; }, 0.1);
+        EXPECT_TRUE(transfertest::settled());
         auto made = std::make_shared<UploadManager>();
         made->reloadUploadList();
         made->workThread().perform([] {}, true);   // loaded
@@ -268,14 +267,9 @@ protected:
 
     std::vector<std::string> namesInList() {
         std::vector<std::string> names;
-        runMainUntil([] { return false; }, 0.05);   // the snapshot reaches the main thread
+        EXPECT_TRUE(transfertest::settled());   // the snapshot has reached the main thread
         for (const auto& task : queue->GetUploadTaskList()) names.push_back(task->fileName());
         return names;
-    }
-
-    static void settle() {
-        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        testsupport::runMainUntil([] { return false; }, 0.2);
     }
 
     std::shared_ptr<UploadManager> queue;
@@ -291,7 +285,7 @@ TEST_F(UploadListDamageTest, TheFirstTasksComeBackAfterOneByteOfAnotherIsDamaged
         queue->PauseAll();   // after the two were added: the worker runs them in order
         queue->SaveUploadList(true);
         queue->workThread().perform([] {}, true);
-        settle();   // a request the first task sent before the pause has answered, and changed nothing
+        ASSERT_TRUE(transfertest::settled());   // a request the first task sent before the pause has answered, and changed nothing
         ASSERT_EQ(namesInList(), (std::vector<std::string>{"one.txt", "two.txt"}));
 
         const std::string path = queue->taskInfoFilePath();
@@ -307,7 +301,7 @@ TEST_F(UploadListDamageTest, TheFirstTasksComeBackAfterOneByteOfAnotherIsDamaged
         queue->UploadFile(newFile("three.txt"), -11, nullptr);
         queue->PauseAll();
         queue->workThread().perform([] {}, true);
-        settle();
+        ASSERT_TRUE(transfertest::settled());
         const auto names = namesInList();
         ASSERT_GE(names.size(), 2u) << "byte " << int(hostile);
         EXPECT_EQ(names.front(), "one.txt");

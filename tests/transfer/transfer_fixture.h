@@ -2,8 +2,10 @@
 // the demo account signed in (session and user record), and helpers to wait on the main loop.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -17,6 +19,7 @@
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
 #include "transfer/qos_support.h"
+#include "transfer/settled_support.h"
 
 namespace transfertest {
 
@@ -47,12 +50,29 @@ protected:
         ClockFixture::TearDown();
     }
 
-    // Advances the clock once no request is under way (waiting at most 10 s of real time for that),
-    // so that the idle time-outs, which run on the clock, never fire on a request that is merely slow.
+    // Advances the clock once no request is under way, so that the idle time-outs, which run on the
+    // clock, never fire on a request that is merely slow. While the emulator holds a request for the
+    // test, the clock moves on all the same, by at most 10 s in all (requests time out after 30 s
+    // without a byte on that clock).
     void advanceWhenIdle(double seconds) {
-        for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i)
-            runMainUntil([] { return false; }, 0.025);
+        const auto mayMove = [&] {
+            if (platform::http::exchangesInFlight() == 0) {
+                movedWhileHeld_ = 0;
+                return true;
+            }
+            return movedWhileHeld_ + seconds <= 10 && emulatorHoldsARequest();
+        };
+        EXPECT_TRUE(runMainUntil(mayMove)) << "a request still out after the hang limit";
+        if (platform::http::exchangesInFlight() > 0) movedWhileHeld_ += seconds;
         advanceAndRun(seconds);
+    }
+
+    // Whether the emulator holds back the answer to a request it has logged (holdAnswers).
+    bool emulatorHoldsARequest() const {
+        std::set<std::string> paths;
+        for (const auto& request : emulator_->requestLog()) paths.insert(request.path);
+        return std::any_of(paths.begin(), paths.end(),
+                           [&](const std::string& path) { return !emulator_->heldRequests(path).empty(); });
     }
 
     const std::string& home() const { return sandbox_->home(); }
@@ -61,6 +81,7 @@ protected:
 private:
     std::optional<TemporarySandbox> sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
+    double movedWhileHeld_ = 0;   // clock moved on by advanceWhenIdle while a held request was out
 };
 
 }  // namespace transfertest

@@ -100,12 +100,10 @@ protected:
         if (!settled) return {};
         return {a, b, c};
     }
-    // Runs the main loop in short turns, without moving the clock, until `done` holds: the queues'
-    // threads change the tasks' states without waking the main loop. Gives up after 30 s.
-    bool pollMain(const std::function<bool()>& done) {
-        for (int turn = 0; turn < 600 && !done(); ++turn) runMainUntil(done, 0.05);
-        return done();
-    }
+    // Runs the main loop, without moving the clock, until `done` holds (up to the hang limit); the
+    // wait looks again every few milliseconds, as the queues' threads change the tasks' states
+    // without waking the main loop.
+    bool pollMain(const std::function<bool()>& done) { return runMainUntil(done); }
     // Runs the main loop until `done` holds, moving the clock on by 0.1 s only when it still fails
     // after a real wait, by `clockLimit` seconds at most: the reports the engines delay by 0.1 s come
     // through while an upload's first start, 2 s after it was queued, stays ahead.

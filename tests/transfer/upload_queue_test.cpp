@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         CloudAPITaskManager::instance().setMaxConcurrentOperationCount(CloudAPITaskManager::width());
         if (queue) queue->resetAll();
-        runMainUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(settled());
         queue.reset();
         EmulatorFixture::TearDown();
     }
@@ -117,12 +117,6 @@ protected:
     std::shared_ptr<platform::NotificationCenter::Token> stateToken;
 };
 
-// Lets the requests under way end and their reports reach the main loop.
-void settle() {
-    CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-    testsupport::runMainUntil([] { return false; }, 0.2);
-}
-
 std::string md5Hex(const std::string& path) {
     const auto bytes = platform::fs::readFile(path);
     return toHexString(platform::crypto::md5(*bytes));
@@ -161,9 +155,9 @@ TEST_F(UploadQueueTest, CutUploadResumesFromServerOffsetAfterRebuild) {
     }
     ASSERT_EQ(task->tryTimes(), 1);
     queue->PauseAll();
-    runMainUntil([&] { return task->state() == UploadObject::Paused; });
+    ASSERT_TRUE(runMainUntil([&] { return task->state() == UploadObject::Paused; }));
     queue->resetAll();
-    runMainUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(settled());
     queue.reset();
     task.reset();
 
@@ -217,8 +211,8 @@ TEST_F(UploadQueueTest, PauseWhileCreatingKeepsTheTaskPaused) {
     }
     platform::Interceptors::remove(hook);
     ASSERT_TRUE(sent);
-    settle();
-    for (int i = 0; i < 10; ++i) advanceAndRun(1);
+    // The create under way answers, and 10 s pass on the clock: nothing starts the task again.
+    ASSERT_TRUE(settledOver(clock(), 10, 1));
     EXPECT_EQ(task->state(), UploadObject::Paused);
     EXPECT_EQ(task->uploadFileId(), -1);
     EXPECT_EQ(emulator().requestCount(kDataPath), 0);
@@ -270,7 +264,7 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
     // A state moved by a run, a field moved without a state change, a removal and an addition.
     queue->ResumeUpload(tasks[0]);
     ASSERT_TRUE(waitForState(tasks[0], UploadObject::Finished));
-    settle();
+    ASSERT_TRUE(settled());
     tasks[1]->setParentFolderId(777);
     queue->RemoveUpload(tasks[2]);
     auto added = queue->UploadFile("file://" + writeRandomFile("added.bin", 100), kRoot, nullptr);
@@ -284,7 +278,7 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
     const std::int64_t finishedId = tasks[0]->uploadFileId();
     ASSERT_NE(finishedId, -1);
     queue->resetAll();
-    runMainUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(settled());
     queue = newQueue();
     ASSERT_TRUE(runMainUntil([&] { return namesInList() == names; }));
     struct Row {
@@ -352,8 +346,8 @@ TEST_F(UploadQueueTest, AFileTheServiceRefusesFailsOnceWithoutCopies) {
     auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
     ASSERT_TRUE(waitForState(task, UploadObject::Failed));
     EXPECT_EQ(task->uploadError(), UploadObject::ServiceRefused);
-    for (int i = 0; i < 20; ++i) advanceWhenIdle(0.5);
-    runMainUntil([] { return false; }, 0.2);
+    // 10 s on the clock, past any retry: the task stays failed and asks nothing more.
+    ASSERT_TRUE(settledOver(clock(), 10, 0.5));
     EXPECT_EQ(task->state(), UploadObject::Failed);
     EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
     EXPECT_EQ(failures, 1);
@@ -482,7 +476,7 @@ TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
     EXPECT_EQ(add(2, kRoot), nth(2));
     ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 3; }));
     for (const auto& task : queue->GetUploadTaskList()) ASSERT_TRUE(waitForState(task, UploadObject::Finished));
-    settle();
+    ASSERT_TRUE(settled());
     const auto first = queue->GetUploadTaskList();
     queue->RemoveUpload(first[1]);
     first[2]->setParentFolderId(777);
@@ -490,7 +484,7 @@ TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
     EXPECT_EQ(add(4, kRoot), nth(2)) << "the name of the task moved to another folder is free";
     ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
     for (const auto& task : queue->GetUploadTaskList()) ASSERT_TRUE(waitForState(task, UploadObject::Finished));
-    settle();
+    ASSERT_TRUE(settled());
     queue->SaveUploadList(true);
     queue->workThread().perform([] {}, true);
 

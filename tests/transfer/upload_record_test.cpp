@@ -235,12 +235,7 @@ TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsKeptThroughTheSignOut) {
 TEST_F(UploadRecordTest, WithoutMd5TheAssetIsHashed) {
     platform::PhotoLibrary::setDeviceFolder(folder);
     UploadStateInfoCenter::instance().setFinishUploadAssetUrl(photo->url, 0, std::nullopt);
-    bool uploaded = false;
-    for (int i = 0; i < 200 && !uploaded; ++i) {
-        uploaded = checked();
-        if (!uploaded) runMainUntil([] { return false; }, 0.02);
-    }
-    EXPECT_TRUE(uploaded);
+    EXPECT_TRUE(runMainUntil([&] { return checked(); }));   // once the asset has been hashed
     platform::PhotoLibrary::setDeviceFolder({});
 }
 

@@ -27,6 +27,7 @@
 #include "UI/CommonUI/popups/WaitHub.h"
 #include "viewers/CloudPhotoBrowser.h"
 #include "viewers/FullScreenViewController.h"
+#include "viewers/ObtainImgTaskManager.h"
 
 namespace viewertest {
 namespace {
@@ -290,6 +291,8 @@ TEST_F(CloudPhotoBrowserSaveTest, FailedSaveShowsTheAlertAndClosingTheWaitingVie
     EXPECT_FALSE(other->isSaveLocal);
     EXPECT_FALSE(other->isDownLoadToSave);
     EXPECT_EQ(other->t_WaitHub->superview(), nullptr);
+    // The cancelled fetch ends once its download's end is reported (on the clock).
+    ASSERT_TRUE(waitFor([] { return ObtainImgTaskManager::instance().operationCount() == 0; }));
     settle();
     ui.advance(1);
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
