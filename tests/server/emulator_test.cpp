@@ -751,6 +751,29 @@ TEST_F(EmulatorTest, ATokenAddressEndsWithWhatGrantedIt) {
     EXPECT_EQ(fetch(address->substr(address->find("/downloadFile.action"))), std::pair(200, std::string("la")));
 }
 
+// A user who is done with an address (a cast that stopped) ends it; another user cannot end it, and
+// the answer says nothing of whether an address was ended.
+TEST_F(EmulatorTest, AnAddressEndsWhenItsOwnUserSaysItIsDone) {
+    const Session a = session("alice"), b = session("bob");
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const Answer own = get("/getFileDownloadUrl.action", "fileId=" + idOf("-11", "song.mp3", a), a);
+    const auto address = text(own.body, "fileDownloadUrl");
+    ASSERT_TRUE(address) << own.body;
+    const std::string path = address->substr(address->find("/downloadFile.action"));
+    const auto status = [&] {
+        const auto got = plain.Get(path.c_str());
+        return got ? got->status : 0;
+    };
+    const std::string done = "fileDownloadUrl=" + httplib::detail::encode_query_param(*address);
+    ASSERT_EQ(status(), 200);
+    EXPECT_EQ(post("/endFileDownloadUrl.action", done, b).status, 200);
+    EXPECT_EQ(status(), 200) << "another user's ask";
+    EXPECT_EQ(post("/endFileDownloadUrl.action", done, a).status, 200);
+    EXPECT_EQ(status(), 404);
+    EXPECT_EQ(post("/endFileDownloadUrl.action", done, a).status, 200) << "an address already ended";
+    EXPECT_EQ(post("/endFileDownloadUrl.action", "fileDownloadUrl=http%3A%2F%2Fx%2Fplay%2F1", a).status, 400);
+}
+
 // What writes cut short by a kill left in the content folder goes at the next start; the users'
 // files there, old and new, are their owner's alone, in folders that are too.
 TEST_F(EmulatorTest, AStartRemovesCutWritesAndKeepsContentsToTheOwner) {
