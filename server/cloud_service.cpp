@@ -10,6 +10,8 @@
 
 #include <httplib.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -587,7 +589,18 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         }
         if (route.clientFacts)
             for (const char* name : kClientFacts) call.required(name);
-        store_.transaction([&] { answer = route.operation(call); });
+        try {
+            store_.transaction([&] { answer = route.operation(call); });
+        } catch (const DiskFull& error) {
+            // A sign-in writes nothing a person keeps: with its session held in memory it goes on.
+            // Any other write the disk cannot take is refused, saying why.
+            if (route.access != Access::signIn) {
+                std::cerr << "cloud service: " << request.path << ": " << error.what() << '\n';
+                throw ApiError{"InsufficientStorageSpace", "存储空间不足"};
+            }
+            const Store::HoldingSessions holding(store_);
+            answer = route.operation(call);
+        }
         fileAnswer = std::move(call.fileAnswer);
         response.status = 200;
     } catch (const ApiError& error) {

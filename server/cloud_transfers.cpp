@@ -152,6 +152,26 @@ std::string getFileDownloadUrl(CloudService& service, Call& call) {
         .finish();
 }
 
+// Ends a download or play address its user is done with (a cast that stopped): the address the
+// answer handed out, whose "token" names it. Another user's address, or one already ended, is left
+// as it is and the answer is the same, so that nothing is learnt of other addresses.
+std::string endFileDownloadUrl(CloudService& service, Call& call) {
+    const std::string address = call.required("fileDownloadUrl");
+    const auto queryAt = address.find('?');
+    std::string token;
+    if (queryAt != std::string::npos) {
+        httplib::Params params;
+        httplib::detail::parse_query_text(address.substr(queryAt + 1), params);
+        if (const auto found = params.find("token"); found != params.end()) token = found->second;
+    }
+    if (token.empty()) throw ApiError{"InvalidArgument", "下载地址不正确"};
+    service.store()
+        .prepare("DELETE FROM transfer_downloads WHERE token = ? AND user_id = ?")
+        .bind(token, call.session.userId)
+        .step();
+    return std::string();
+}
+
 // --- Network acceleration: one running session per user.
 
 std::optional<Id> runningQos(const Store& store, Id user) {
@@ -234,6 +254,7 @@ std::vector<Route> transferRoutes(CloudService& service) {
         {"POST", "/createUploadFile.action", Access::session, op(createUploadFile)},
         {"GET", "/getUploadFileStatus.action", Access::session, op(getUploadFileStatus)},
         {"GET", "/getFileDownloadUrl.action", Access::session, op(getFileDownloadUrl)},
+        {"POST", "/endFileDownloadUrl.action", Access::session, op(endFileDownloadUrl)},
         {"GET", "/qos/checkQosAbility.action", Access::session,
          [](Call&) { return XmlWriter().open("response").number("qosAbility", 0).finish(); }},
         {"POST", "/qos/startQos.action", Access::session, op(startQos)},

@@ -104,11 +104,14 @@ void LimitsTable::flush() {
             }
             execute("COMMIT");
         } catch (const std::exception&) {
-            execute("ROLLBACK");
+            // A full disk may have rolled it back already.
+            if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
             throw;
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "the limits cannot be kept in %s: %s\n", file_.c_str(), error.what());
+        // They go on counting in memory.
+        std::fprintf(stderr, "the limits cannot be kept in %s: %s; they are counted in memory\n", file_.c_str(),
+                     error.what());
     }
 }
 

@@ -4,6 +4,10 @@
 #include "server/crypto.h"
 
 #include <sqlite3.h>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include <algorithm>
 #include <cctype>
@@ -217,11 +221,12 @@ void Store::transaction(const std::function<void()>& work) {
     prepare("BEGIN IMMEDIATE").step();
     try {
         work();
+        prepare("COMMIT").step();
     } catch (...) {
-        prepare("ROLLBACK").step();
+        // A full disk may have rolled the transaction back already, or left a refused COMMIT open.
+        if (!sqlite3_get_autocommit(db_)) prepare("ROLLBACK").step();
         throw;
     }
-    prepare("COMMIT").step();
 }
 
 Id Store::addUser(const User& user, const std::string& password, std::int64_t now) {
@@ -276,43 +281,175 @@ std::int64_t Store::usedSpace(Id user) const {
     return query.integer(0);
 }
 
+namespace {
+
+// Sessions and access tokens a full disk kept from the database, of every data folder of the process: by content
+// folder, then key digest. An ended one stays as ended (`expires` 0) so that the stored row, which
+// could not be removed, no longer counts.
+struct HeldSessions {
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::map<std::string, Session>> byFolder;
+    std::map<std::filesystem::path, std::map<std::string, Id>> accessTokens;   // digest -> user
+};
+
+HeldSessions& heldSessions() {
+    static auto* held = new HeldSessions;
+    return *held;
+}
+
+}  // namespace
+
 void Store::addSession(const std::string& key, Id user, const std::string& secret, std::int64_t expires) {
-    prepare("INSERT INTO sessions(key_digest, user_id, secret, expires) VALUES(?, ?, ?, ?)")
-        .bind(crypto::sha256Hex(key), user, secret, expires)
-        .step();
+    const std::string digest = crypto::sha256Hex(key);
+    // Inside a transaction the refusal goes to its caller, who answers again holding sessions.
+    const bool alone = sqlite3_get_autocommit(db_) != 0;
+    try {
+        if (holding_) throw DiskFull("database: the disk was full at this sign-in");
+        prepare("INSERT INTO sessions(key_digest, user_id, secret, expires) VALUES(?, ?, ?, ?)")
+            .bind(digest, user, secret, expires)
+            .step();
+        // The disk takes writes again: sessions ended while it was full are removed for good, so
+        // that a restart does not bring them back.
+        std::vector<std::string> ended;
+        {
+            auto& held = heldSessions();
+            std::lock_guard lock(held.mutex);
+            if (const auto f = held.byFolder.find(contentDir_); f != held.byFolder.end())
+                for (const auto& [heldDigest, heldSession] : f->second)
+                    if (heldSession.expires == 0) ended.push_back(heldDigest);
+        }
+        for (const std::string& gone : ended)
+            prepare("DELETE FROM sessions WHERE key_digest = ?").bind(gone).step();
+    } catch (const DiskFull& error) {
+        if (!alone && !holding_) throw;
+        std::cerr << "cloud service: " << error.what() << "; user " << user
+                  << "'s new session is held in memory until the process ends\n";
+        auto& held = heldSessions();
+        std::lock_guard lock(held.mutex);
+        held.byFolder[contentDir_][digest] = Session{user, secret, expires, 0};
+    }
 }
 
 std::optional<Session> Store::session(const std::string& key) const {
+    const std::string digest = crypto::sha256Hex(key);
+    {
+        auto& held = heldSessions();
+        std::lock_guard lock(held.mutex);
+        if (const auto folder = held.byFolder.find(contentDir_); folder != held.byFolder.end())
+            if (const auto it = folder->second.find(digest); it != folder->second.end()) {
+                if (it->second.expires == 0) return std::nullopt;
+                return it->second;
+            }
+    }
     auto query = prepare("SELECT user_id, secret, expires, safe_access_until FROM sessions WHERE key_digest = ?");
-    if (!query.bind(crypto::sha256Hex(key)).step()) return std::nullopt;
+    if (!query.bind(digest).step()) return std::nullopt;
     return Session{query.integer(0), query.text(1), query.integer(2), query.integer(3)};
 }
 
+bool Store::hasSessionDigest(const std::string& digest) const {
+    {
+        auto& held = heldSessions();
+        std::lock_guard lock(held.mutex);
+        if (const auto folder = held.byFolder.find(contentDir_); folder != held.byFolder.end())
+            if (const auto it = folder->second.find(digest); it != folder->second.end()) return it->second.expires != 0;
+    }
+    return prepare("SELECT 1 FROM sessions WHERE key_digest = ?").bind(digest).step();
+}
+
+// Changes one column of a session: the held copy when there is one, else the stored row; a stored
+// row the full disk keeps unchanged is held with the change from then on.
+bool Store::changeSession(const std::string& key, const char* sql, std::int64_t value,
+                          void (*change)(Session&, std::int64_t)) {
+    const std::string digest = crypto::sha256Hex(key);
+    auto& held = heldSessions();
+    {
+        std::lock_guard lock(held.mutex);
+        if (const auto f = held.byFolder.find(contentDir_); f != held.byFolder.end())
+            if (const auto it = f->second.find(digest); it != f->second.end()) {
+                if (it->second.expires == 0) return false;
+                change(it->second, value);
+                return true;
+            }
+    }
+    std::optional<Session> before;
+    try {
+        prepare(sql).bind(value, digest).step();
+        return sqlite3_changes(db_) > 0;
+    } catch (const DiskFull& error) {
+        before = session(key);
+        if (!before) return false;
+        std::cerr << "cloud service: " << error.what() << "; the disk is full, so a session's change is held in "
+                  << "memory until the process ends\n";
+    }
+    change(*before, value);
+    std::lock_guard lock(held.mutex);
+    held.byFolder[contentDir_][digest] = *before;
+    return true;
+}
+
 bool Store::setSessionExpiry(const std::string& key, std::int64_t expires) {
-    prepare("UPDATE sessions SET expires = ? WHERE key_digest = ?").bind(expires, crypto::sha256Hex(key)).step();
-    return sqlite3_changes(db_) > 0;
+    return changeSession(key, "UPDATE sessions SET expires = ? WHERE key_digest = ?", expires,
+                         [](Session& s, std::int64_t v) { s.expires = v; });
 }
 
 bool Store::setSafeAccessUntil(const std::string& key, std::int64_t until) {
-    prepare("UPDATE sessions SET safe_access_until = ? WHERE key_digest = ?")
-        .bind(until, crypto::sha256Hex(key))
-        .step();
-    return sqlite3_changes(db_) > 0;
+    return changeSession(key, "UPDATE sessions SET safe_access_until = ? WHERE key_digest = ?", until,
+                         [](Session& s, std::int64_t v) { s.safeAccessUntil = v; });
 }
 
 void Store::removeSession(const std::string& key) {
-    prepare("DELETE FROM sessions WHERE key_digest = ?").bind(crypto::sha256Hex(key)).step();
+    const std::string digest = crypto::sha256Hex(key);
+    auto& held = heldSessions();
+    bool wasHeld = false;
+    {
+        std::lock_guard lock(held.mutex);
+        if (const auto f = held.byFolder.find(contentDir_); f != held.byFolder.end()) {
+            if (const auto it = f->second.find(digest); it != f->second.end()) {
+                it->second.expires = 0;
+                wasHeld = true;
+            }
+        }
+    }
+    try {
+        prepare("DELETE FROM sessions WHERE key_digest = ?").bind(digest).step();
+    } catch (const DiskFull& error) {
+        // The stored row stays until space returns: it is held as ended meanwhile.
+        std::cerr << "cloud service: " << error.what() << "; the disk is full, so an ended session is held as "
+                  << "ended in memory until the process ends\n";
+        if (!wasHeld) {
+            std::lock_guard lock(held.mutex);
+            held.byFolder[contentDir_][digest] = Session{0, {}, 0, 0};
+        }
+    }
 }
 
 void Store::addAccessToken(const std::string& token, Id user) {
-    prepare("INSERT INTO access_tokens(token_digest, user_id) VALUES(?, ?)")
-        .bind(crypto::sha256Hex(token), user)
-        .step();
+    const std::string digest = crypto::sha256Hex(token);
+    // Inside a transaction the refusal goes to its caller, who answers again holding sessions.
+    const bool alone = sqlite3_get_autocommit(db_) != 0;
+    try {
+        if (holding_) throw DiskFull("database: the disk was full at this sign-in");
+        prepare("INSERT INTO access_tokens(token_digest, user_id) VALUES(?, ?)").bind(digest, user).step();
+    } catch (const DiskFull& error) {
+        if (!alone && !holding_) throw;
+        std::cerr << "cloud service: " << error.what() << "; user " << user
+                  << "'s access token is held in memory until the process ends\n";
+        auto& held = heldSessions();
+        std::lock_guard lock(held.mutex);
+        held.accessTokens[contentDir_][digest] = user;
+    }
 }
 
 std::optional<Id> Store::accessTokenUser(const std::string& token) const {
+    const std::string digest = crypto::sha256Hex(token);
+    {
+        auto& held = heldSessions();
+        std::lock_guard lock(held.mutex);
+        if (const auto f = held.accessTokens.find(contentDir_); f != held.accessTokens.end())
+            if (const auto it = f->second.find(digest); it != f->second.end()) return it->second;
+    }
     auto query = prepare("SELECT user_id FROM access_tokens WHERE token_digest = ?");
-    if (!query.bind(crypto::sha256Hex(token)).step()) return std::nullopt;
+    if (!query.bind(digest).step()) return std::nullopt;
     return query.integer(0);
 }
 

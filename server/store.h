@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct Session {
 // Leaves the file readable and writable by its owner alone: the contents are the users' files.
 void keepToOwner(const std::filesystem::path& file);
 
+// A write refused because the data folder's disk is full.
+struct DiskFull : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Store {
 public:
     // Opens or creates "cloud.db" and "content/" in `dir`; throws std::runtime_error on failure.
@@ -87,9 +93,26 @@ public:
     void setDeviceToken(Id user, const std::string& token);
     std::int64_t usedSpace(Id user) const;
 
-    // Session keys and access tokens are kept as digests only.
+    // Session keys and access tokens are kept as digests only. A sign-in does not fail because the
+    // disk is full: a session or access token that cannot be written, or a session whose renewal or
+    // end cannot be, is held in
+    // memory (for every connection to this data folder) until the process ends, and the log says so.
     void addSession(const std::string& key, Id user, const std::string& secret, std::int64_t expires);
     std::optional<Session> session(const std::string& key) const;
+    // While one lives, new sessions and access tokens are held in memory without trying the disk:
+    // a sign-in whose transaction the full disk refused is answered again this way.
+    class HoldingSessions {
+    public:
+        explicit HoldingSessions(Store& store) : store_(store) { store_.holding_ = true; }
+        ~HoldingSessions() { store_.holding_ = false; }
+        HoldingSessions(const HoldingSessions&) = delete;
+        HoldingSessions& operator=(const HoldingSessions&) = delete;
+
+    private:
+        Store& store_;
+    };
+    // Whether the session with that key digest is open (stored or held).
+    bool hasSessionDigest(const std::string& digest) const;
     bool setSessionExpiry(const std::string& key, std::int64_t expires);
     bool setSafeAccessUntil(const std::string& key, std::int64_t until);
     void removeSession(const std::string& key);
@@ -152,8 +175,12 @@ private:
                 int mediaType, bool starred, std::int64_t now);
     Id nextEntryId() const;
 
+    bool changeSession(const std::string& key, const char* sql, std::int64_t value,
+                       void (*change)(Session&, std::int64_t));
+
     std::filesystem::path contentDir_;
     sqlite3* db_ = nullptr;
+    bool holding_ = false;
 };
 
 }  // namespace emu

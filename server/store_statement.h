@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -56,7 +57,11 @@ private:
         if (sqlite3_bind_null(stmt_, ++index_) != SQLITE_OK) fail();
     }
 
-    [[noreturn]] void fail() const { throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() const {
+        const std::string what = std::string("database: ") + sqlite3_errmsg(db_);
+        if (sqlite3_errcode(db_) == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) throw DiskFull(what);
+        throw std::runtime_error(what);
+    }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;

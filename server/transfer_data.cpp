@@ -608,7 +608,7 @@ namespace {
 // user is part of if it came through one.
 bool grantHolds(const Store& store, const Store::Statement& row) {
     const Id user = row.integer(3), owner = row.integer(5), share = row.integer(7);
-    if (!store.prepare("SELECT 1 FROM sessions WHERE key_digest = ?").bind(row.text(4)).step()) return false;
+    if (!store.hasSessionDigest(row.text(4))) return false;
     const auto file = store.entry(owner, row.integer(6));
     if (!file || (row.integer(8) != 0 && store.inPrivateSpace(owner, file->id))) return false;
     if (share == 0) return true;

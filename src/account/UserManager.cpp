@@ -431,16 +431,20 @@ void UserManager::handleInvalidSessionKey() {
 void UserManager::showError(const platform::Error& error) {
     removeSnapshot();
     std::fprintf(stderr, "UserManager: sign-in error %s %lld\n", error.domain.c_str(), static_cast<long long>(error.code));
-    // A limit on wrong passwords says in the service's words when to try again.
+    // A limit on wrong passwords says in the service's words when to try again; a service without
+    // room for the sign-in says that in its words.
     const bool limited = (error.domain == CloudAPIError::kDomain && error.code == cloudapi::kTooManyRequests) ||
                          (error.domain == AurinAccountSDKError::kDomain && error.code == AurinAccountSDKError::kTooManyTries);
-    const auto* words = limited ? error.userInfo.find(platform::Error::kLocalizedDescriptionKey) : nullptr;
-    const std::string text = words && words->isText() && !words->text().empty() ? words->text() : errorText(error.code);
+    const bool noSpace = error.domain == CloudAPIError::kDomain && error.code == cloudapi::kInsufficientStorageSpace;
+    const auto* words = limited || noSpace ? error.userInfo.find(platform::Error::kLocalizedDescriptionKey) : nullptr;
+    const bool ownWords = words && words->isText() && !words->text().empty();
+    const std::string text = ownWords ? words->text() : noSpace ? "存储空间不足" : errorText(error.code);
     if (isLoginViewLoaded()) {
         Util::showAlertWithTitle(text, kLoginAlertTitle);
     } else if (!isNetworkError(error.code) && !isShowingError_) {
         isShowingError_ = true;
-        std::make_shared<platform::ui::AlertView>("提示", "自动登录失败，请重新登录", "确定")->showModal();
+        const std::string notice = noSpace ? "自动登录失败：" + text : "自动登录失败，请重新登录";
+        std::make_shared<platform::ui::AlertView>("提示", notice, "确定")->showModal();
         switchAccount();
         isShowingError_ = false;
     }

@@ -116,6 +116,35 @@ TEST_F(UserManagerErrorsTest, LoginScreenShowsALimitsOwnWords) {
     }
 }
 
+// A service whose disk cannot take the sign-in says so, for a silent sign-in and on the login screen
+// (in its words, or in the same words when it gave none).
+TEST_F(UserManagerErrorsTest, ASilentSignInRefusedForWantOfSpaceSaysSo) {
+    const platform::Dictionary words{{platform::Error::kLocalizedDescriptionKey, platform::Value("存储空间不足")}};
+    std::optional<std::string> notice;
+    platform::RunLoop::main().post([&] {
+        const auto alerts = AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        notice = alerts[0]->message();
+        alerts[0]->dismissWithClickedButtonIndex(alerts[0]->cancelButtonIndex(), false);
+    });
+    manager->showError(CloudAPIError::errorWithCode(cloudapi::kInsufficientStorageSpace, words));
+    EXPECT_EQ(notice, "自动登录失败：存储空间不足");
+}
+
+TEST_F(UserManagerErrorsTest, LoginScreenSaysASignInWasRefusedForWantOfSpace) {
+    const platform::Dictionary words{{platform::Error::kLocalizedDescriptionKey, platform::Value("存储空间不足")}};
+    manager->getLoginViewController()->loadViewIfNeeded();
+    ASSERT_TRUE(manager->isLoginViewLoaded());
+    for (const auto& error : {CloudAPIError::errorWithCode(cloudapi::kInsufficientStorageSpace, words),
+                              CloudAPIError::errorWithCode(cloudapi::kInsufficientStorageSpace)}) {
+        manager->showError(error);
+        const auto alerts = AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->message(), "存储空间不足");
+        alerts[0]->dismiss();
+    }
+}
+
 TEST_F(UserManagerErrorsTest, SilentSignInHidesNetworkErrors) {
     for (const std::int64_t code : {3000, 3001, 3003}) {
         manager->showError(CloudAPIError::errorWithCode(code));

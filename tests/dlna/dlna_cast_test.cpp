@@ -240,18 +240,17 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
 }
 
 // Each address the renderer is given answers, as a renderer asks it (HEAD first, then whole or
-// ranged), with the media type that the metadata sent with it names.
+// ranged), with the media type that the metadata sent with it names, while it is the one cast.
 TEST_F(DlnaCloudCastTest, CloudAddressesAnswerWithTheMediaTypeTheMetadataNames) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     const auto ctr = castTo(tv);
     ASSERT_TRUE(ctr);
     const auto remote = openRemote({cloudFile("song.mp3"), cloudFile("film.mp4")}, 0, ctr);
-    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetAVTransportURI").size() == 1; }));
-    ui_.tap(*remote->nextPlayBtn);
-    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetAVTransportURI").size() == 2; }));
     const std::vector<std::pair<std::string, std::string>> expected{{"/downloadFile.action", "audio/mpeg"},
                                                                     {"/play/", "video/mp4"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (i > 0) ui_.tap(*remote->nextPlayBtn);
+        ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetAVTransportURI").size() == i + 1; }));
         const auto set = tv.actionsNamed("SetAVTransportURI")[i];
         const auto& uri = set.args.at("CurrentURI");
         const auto& metadata = set.args.at("CurrentURIMetaData");
@@ -273,6 +272,45 @@ TEST_F(DlnaCloudCastTest, CloudAddressesAnswerWithTheMediaTypeTheMetadataNames) 
         EXPECT_EQ(part->get_header_value("Content-Type"), expected[i].second) << uri;
         EXPECT_EQ(part->body, whole->body.substr(0, 4));
     }
+}
+
+// The cloud address a renderer is handed serves while the cast lasts and ends with it: when another
+// file's cast replaces it, at 停止 and when the renderer goes (the session's end is the service's:
+// EmulatorTest.ATokenAddressEndsWithWhatGrantedIt).
+TEST_F(DlnaCloudCastTest, TheCloudAddressCastEndsWithTheCast) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto remote = openRemote({cloudFile("song.mp3"), cloudFile("film.mp4")}, 0, ctr);
+    const auto status = [](const std::string& uri) {
+        const auto origin = uri.substr(0, uri.find('/', 7));
+        const auto answer = httplib::Client(origin).Head(uri.substr(origin.size()));
+        return answer ? answer->status : 0;
+    };
+    const auto castNumber = [&](std::size_t n) {
+        EXPECT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetAVTransportURI").size() == n; }));
+        const auto set = tv.actionsNamed("SetAVTransportURI");
+        return set.size() == n ? set.back().args.at("CurrentURI") : std::string();
+    };
+    const std::string song = castNumber(1);
+    EXPECT_EQ(status(song), 200);
+
+    ui_.tap(*remote->nextPlayBtn);
+    const std::string film = castNumber(2);
+    EXPECT_NE(film.find("/play/"), std::string::npos) << film;
+    EXPECT_TRUE(runMainUntil([&] { return status(song) == 404; })) << "the song's address after the film replaced it";
+    EXPECT_EQ(status(film), 200);
+
+    ui_.tap(*remote->stopPlayBtn);
+    EXPECT_TRUE(runMainUntil([&] { return status(film) == 404; })) << "the film's address after 停止";
+
+    ui_.tap(*remote->playBtn);
+    const std::string again = castNumber(3);
+    EXPECT_EQ(status(again), 200);
+    tv.stop();
+    ASSERT_TRUE(runMainUntil([&] { return remote->lostRenderer; }));
+    EXPECT_TRUE(runMainUntil([&] { return status(again) == 404; })) << "the address after the renderer went";
+    EXPECT_EQ(emulator_->requestCount("/endFileDownloadUrl.action"), 3);
 }
 
 TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud) {

@@ -1,6 +1,7 @@
 // The cloud service emulator over real HTTP and HTTPS on loopback.
 #include "server/emulator.h"
 #include "server/store.h"
+#include "server/store_statement.h"
 #include "server/crypto.h"
 #include "server/cloud_share_lists.h"
 
@@ -11,6 +12,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -39,6 +42,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -749,6 +753,77 @@ TEST_F(EmulatorTest, ATokenAddressEndsWithWhatGrantedIt) {
     const auto address = text(own.body, "fileDownloadUrl");
     ASSERT_TRUE(address) << own.body;
     EXPECT_EQ(fetch(address->substr(address->find("/downloadFile.action"))), std::pair(200, std::string("la")));
+}
+
+// A user who is done with an address (a cast that stopped) ends it; another user cannot end it, and
+// the answer says nothing of whether an address was ended.
+TEST_F(EmulatorTest, AnAddressEndsWhenItsOwnUserSaysItIsDone) {
+    const Session a = session("alice"), b = session("bob");
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const Answer own = get("/getFileDownloadUrl.action", "fileId=" + idOf("-11", "song.mp3", a), a);
+    const auto address = text(own.body, "fileDownloadUrl");
+    ASSERT_TRUE(address) << own.body;
+    const std::string path = address->substr(address->find("/downloadFile.action"));
+    const auto status = [&] {
+        const auto got = plain.Get(path.c_str());
+        return got ? got->status : 0;
+    };
+    const std::string done = "fileDownloadUrl=" + httplib::detail::encode_query_param(*address);
+    ASSERT_EQ(status(), 200);
+    EXPECT_EQ(post("/endFileDownloadUrl.action", done, b).status, 200);
+    EXPECT_EQ(status(), 200) << "another user's ask";
+    EXPECT_EQ(post("/endFileDownloadUrl.action", done, a).status, 200);
+    EXPECT_EQ(status(), 404);
+    EXPECT_EQ(post("/endFileDownloadUrl.action", done, a).status, 200) << "an address already ended";
+    EXPECT_EQ(post("/endFileDownloadUrl.action", "fileDownloadUrl=http%3A%2F%2Fx%2Fplay%2F1", a).status, 400);
+}
+
+// On a full disk a person still signs in, and the session is used and ended as any other; a write
+// the person asks for is refused saying why. The data folder is a small tmpfs of a mount namespace
+// of this process's own (skipped where none can be made).
+TEST_F(EmulatorTest, ASignInGoesOnOnAFullDiskAndAWriteSaysWhy) {
+    emulator().stop();
+    const std::string data = sandbox_.home() + "/data";
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", data.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "no mount namespace or tmpfs: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{data};
+    restart(std::chrono::milliseconds(10000));
+    emulator().stop();   // its log is written back: nothing is held open to grow into
+    const std::string filler = data + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(64 * 1024, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    restart(std::chrono::milliseconds(10000));
+
+    const Answer signIn = this->signIn("loginName=alice&password=alice-pass");
+    ASSERT_EQ(signIn.status, 200) << signIn.body;
+    const Session s{text(signIn.body, "sessionKey").value_or(""), text(signIn.body, "sessionSecret").value_or("")};
+    EXPECT_EQ(get("/getUserInfo.action", "", s).status, 200);
+    const Answer folder = post("/createFolder.action", "parentFolderId=-11&folderName=new", s);
+    EXPECT_NE(folder.status, 200);
+    EXPECT_EQ(text(folder.body, "code"), "InsufficientStorageSpace") << folder.body;
+    EXPECT_NE(folder.body.find("存储空间不足"), std::string::npos) << folder.body;
+    EXPECT_EQ(get("/userLogout.action", "", s).status, 200);
+    EXPECT_NE(get("/getUserInfo.action", "", s).status, 200) << "the ended session";
+
+    // With space back, the next sign-in is stored as usual.
+    std::filesystem::remove(filler);
+    const Answer again = this->signIn("loginName=alice&password=alice-pass");
+    ASSERT_EQ(again.status, 200) << again.body;
+    emulator().stop();
+    emu::Store store(data);
+    const auto stored = [&](const std::string& key) {
+        return store.prepare("SELECT 1 FROM sessions WHERE key_digest = ?").bind(emu::crypto::sha256Hex(key)).step();
+    };
+    EXPECT_TRUE(stored(text(again.body, "sessionKey").value_or("")));
+    EXPECT_FALSE(stored(s.key)) << "a session ended on the full disk, after a restart";
 }
 
 // What writes cut short by a kill left in the content folder goes at the next start; the users'

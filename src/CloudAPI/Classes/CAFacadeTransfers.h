@@ -40,6 +40,9 @@ public:
                                  std::shared_ptr<CADelegateGetFileDownloadUrl> delegate);
     CATaskPtr downloadFileData(const std::string& downloadUrl, std::int64_t startOffset,
                                std::shared_ptr<CADelegateDownloadFileData> delegate);
+    // Tells the service that an address it handed out (download or play) is no longer needed, so
+    // that it stops serving it; nobody hears the answer.
+    CATaskPtr endFileDownloadUrl(const std::string& downloadUrl);
 
     // --- Network acceleration and transfer reports.
     CATaskPtr checkQosAbility(std::shared_ptr<CADelegateCheckQosAbility> delegate);

@@ -225,6 +225,12 @@ void CATaskGetFileDownloadUrl::_dealWithResponse(const XmlNode* root, const Clou
         delegate->getFileDownloadUrlResponse(*this, address, result);
 }
 
+std::string CATaskEndFileDownloadUrl::_getRequestURI() const { return "/endFileDownloadUrl.action"; }
+
+std::string CATaskEndFileDownloadUrl::_getMethod() const { return "POST"; }
+
+void CATaskEndFileDownloadUrl::_dealWithResponse(const XmlNode*, const CloudAPIError&) {}
+
 const char* CATaskDownloadFileData::addressKey() const { return kDownloadAddressKey; }
 
 std::optional<std::string> CATaskDownloadFileData::_getRequestParams() const { return std::nullopt; }

@@ -270,6 +270,14 @@ public:
     void _dealWithResponse(const platform::XmlNode* root, const CloudAPIError& error) override;
 };
 
+// "POST /endFileDownloadUrl.action" with the address in "fileDownloadUrl"; answers nobody.
+class CATaskEndFileDownloadUrl : public CloudAPITask {
+public:
+    std::string _getRequestURI() const override;
+    std::string _getMethod() const override;
+    void _dealWithResponse(const platform::XmlNode* root, const CloudAPIError& error) override;
+};
+
 // Ranged "GET" of the download address, answering CADelegateDownloadFileData chunk by chunk.
 class CATaskDownloadFileData : public CATaskServiceAddress, public HttpConnDelegate {
 public:

@@ -13,6 +13,7 @@ CV_REGISTER_CLASS(CATaskUploadFileData, "CATaskUploadFileData", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskCommitUploadFile, "CATaskCommitUploadFile", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskGetFileDownloadUrl, "CATaskGetFileDownloadUrl", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskDownloadFileData, "CATaskDownloadFileData", "CloudAPITask");
+CV_REGISTER_CLASS(CATaskEndFileDownloadUrl, "CATaskEndFileDownloadUrl", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskCheckQosAbility, "CATaskCheckQosAbility", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskStartQos, "CATaskStartQos", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskHeartbeatQos, "CATaskHeartbeatQos", "CloudAPITask");
@@ -35,6 +36,7 @@ constexpr std::int32_t kCheckQosAbility = 10025;
 constexpr std::int32_t kStartQos = 10026;
 constexpr std::int32_t kHeartbeatQos = 10027;
 constexpr std::int32_t kStopQos = 10028;
+constexpr std::int32_t kEndFileDownloadUrl = 10099;
 
 platform::Dictionary qosParams(const CAReqHeartbeatQosData& request) {
     return {{"qosSn", request.qosSn}, {"uploadFlow", request.uploadFlow}, {"downloadFlow", request.downloadFlow}};
@@ -49,7 +51,7 @@ std::span<const CATaskRegistration> transferTaskRegistrations() {
         {kUploadFileData, "CATaskUploadFileData"},         {kCommitUploadFile, "CATaskCommitUploadFile"},
         {kTransferReport, "CATaskTransferReport"},         {kCheckQosAbility, "CATaskCheckQosAbility"},
         {kStartQos, "CATaskStartQos"},                     {kHeartbeatQos, "CATaskHeartbeatQos"},
-        {kStopQos, "CATaskStopQos"},
+        {kStopQos, "CATaskStopQos"},                       {kEndFileDownloadUrl, "CATaskEndFileDownloadUrl"},
     };
     return kTasks;
 }
@@ -115,6 +117,10 @@ CATaskPtr CAFacadeTransfers::downloadFileData(const std::string& downloadUrl, st
     platform::Dictionary params{{"downloadUrl", downloadUrl}, {"Range", "bytes=" + std::to_string(startOffset) + "-"}};
     return caQueueTask(kDownloadFileData, std::move(params), std::move(delegate), {}, CATaskPriority::Normal,
                        &CloudDownloadTaskManager::instance());
+}
+
+CATaskPtr CAFacadeTransfers::endFileDownloadUrl(const std::string& downloadUrl) {
+    return caQueueTask(kEndFileDownloadUrl, platform::Dictionary{{"fileDownloadUrl", downloadUrl}}, nullptr);
 }
 
 // --- Network acceleration and transfer reports

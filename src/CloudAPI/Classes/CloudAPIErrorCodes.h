@@ -10,5 +10,7 @@ namespace cloudapi {
 inline constexpr std::int64_t kPermissionDenied = 2106;
 // "TooManyRequests": a limit on requests or wrong tries; its words say when to try again.
 inline constexpr std::int64_t kTooManyRequests = 2110;
+// "InsufficientStorageSpace": the service's disk cannot take the write; its words say so.
+inline constexpr std::int64_t kInsufficientStorageSpace = 6002;
 
 }  // namespace cloudapi

@@ -7,6 +7,7 @@
 
 #include "DLNAMediaController.h"
 #include "DLNARendererBridge.h"
+#include "CloudAPI/Classes/CloudAPI.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -39,12 +40,22 @@ DLNAManager& DLNAManager::instance() {
 DLNAManager::DLNAManager() : kitQueue_(platform::DispatchQueue::serial("DLNAManager.kit")) {
     // What was cast goes on being served only for the user who cast it.
     signOutObserver_ = platform::NotificationCenter::defaultCenter().observe(
-        kSignOutNotification, nullptr, [](const platform::Notification&) { DLNAManager::instance().endServedFile(); });
+        kSignOutNotification, nullptr,
+        [](const platform::Notification&) { DLNAManager::instance().endServedFile(false); });
 }
 
-void DLNAManager::endServedFile() {
+void DLNAManager::endServedFile(bool tellService) {
     if (const auto server = mediaServer()) server->forgetFiles();
     servedUrl_.clear();
+    if (tellService) endCloudAddress();
+    cloudUrl_.clear();
+}
+
+void DLNAManager::endCloudAddress() {
+    // A renderer that kept the address could otherwise go on fetching the file for as long as the
+    // service lets the address live.
+    if (!cloudUrl_.empty()) CloudAPI::instance().endFileDownloadUrl(cloudUrl_);
+    cloudUrl_.clear();
 }
 
 std::uint64_t DLNAManager::deviceKey(const DLNAMediaController* device) const {
@@ -242,8 +253,11 @@ std::shared_ptr<DLNAServiceObject> DLNAManager::getCurrentMediaRender() {
 
 bool DLNAManager::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize,
                                    std::uint64_t sender) {
-    // Media from elsewhere (a cloud address) ends what the media server served for the cast before.
+    // Media from elsewhere (a cloud address) ends what the media server served for the cast before,
+    // and any new media ends the cloud address cast before.
     if (const auto server = mediaServer(); server && url != servedUrl_) server->forgetFiles();
+    if (url != cloudUrl_) endCloudAddress();
+    if (!url.empty() && url != servedUrl_) cloudUrl_ = url;
     if (const auto b = bridge()) b->open(url, fileName, fileSize, sender);
     return true;
 }
@@ -263,7 +277,7 @@ bool DLNAManager::mediaRenderer_Stop() {
     cancelTimer();
     if (const auto b = bridge()) b->stop();
     // The cast's address ends with it; a play from the start serves the file again.
-    endServedFile();
+    endServedFile(true);
     return true;
 }
 

@@ -72,13 +72,18 @@ public:
 private:
     DLNAManager();
     std::shared_ptr<DLNARendererBridge> bridge() const;
-    // The media server serves nothing any more (the cast stopped, the user signed out).
-    void endServedFile();
+    // The cast's addresses end (the cast stopped, the user signed out): the media server serves
+    // nothing any more, and the service is told to end the cloud address handed to the renderer
+    // when `tellService` (a sign-out has ended it already with the session).
+    void endServedFile(bool tellService);
+    // Asks the service to end the cloud address cast last, if any.
+    void endCloudAddress();
 
     std::map<std::uint64_t, std::uint64_t> dlnaDevice;
     std::shared_ptr<platform::Timer> timer_;
     std::shared_ptr<platform::DispatchQueue> kitQueue_;
     std::string servedUrl_;   // the address the media server serves the cast file at (main thread)
+    std::string cloudUrl_;    // the service's address the renderer was handed for the cast (main thread)
     std::shared_ptr<void> signOutObserver_;
 
     mutable std::mutex kitMutex_;   // guards the kit objects below
