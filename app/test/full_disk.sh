@@ -31,7 +31,7 @@ fill() {
 }
 launch first "login demo velto-demo-2026\ntap 进入云盘\nquit\n"
 fill 0
-launch full "show\ntap 确定\nstatus\nquit\n"
+launch full "wait 60 signedin\nstatus\nquit\n"
 rm -f "$home/filler"
 dd if=/dev/zero of="$scripts/big.bin" bs=1M count=8 2>/dev/null
 launch room "wait 60 signedin\nstatus\nquit\n"
