@@ -79,7 +79,7 @@ TEST(Text, DecodesCodePointsAndDecimalDigits) {
     EXPECT_LT(points[3], 0);
     EXPECT_GT(points[4], 0xFFFF);
     for (const std::int32_t digit : {0x30, 0x39, 0x661, 0x966, 0xFF10, 0x1D7CE}) EXPECT_TRUE(text::isDecimalDigit(digit)) << digit;
-    for (const std::int32_t other : {-1, 0x2F, 0x3A, 'a', 0xB2 /* superscript two */, 0x2460 /* circled one */, 0x4E00})
+    for (const std::int32_t other : {-1, 0x2F, 0x3A, 0x61, 0xB2 /* superscript two */, 0x2460 /* circled one */, 0x4E00})
         EXPECT_FALSE(text::isDecimalDigit(other)) << other;
 }
 
