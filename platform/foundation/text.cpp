@@ -18,17 +18,6 @@
 namespace platform::text {
 namespace {
 
-// Decodes the code point at `i` and moves `i` past it; negative for an ill-formed sequence.
-UChar32 nextCodePoint(std::string_view s, std::size_t& i) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data() + i);
-    const std::int32_t window = static_cast<std::int32_t>(std::min<std::size_t>(s.size() - i, 4));
-    std::int32_t used = 0;
-    UChar32 c;
-    U8_NEXT(bytes, used, window, c);
-    i += static_cast<std::size_t>(used);
-    return c;
-}
-
 std::size_t unitsOf(UChar32 c) { return c > 0xFFFF ? 2 : 1; }
 
 using icu_strings::fromUtf8;
@@ -72,6 +61,21 @@ int hexValue(char c) {
 
 }  // namespace
 
+std::int32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data() + i);
+    const std::int32_t window = static_cast<std::int32_t>(std::min<std::size_t>(s.size() - i, 4));
+    std::int32_t used = 0;
+    UChar32 c;
+    U8_NEXT(bytes, used, window, c);
+    i += static_cast<std::size_t>(used);
+    return c;
+}
+
+bool isDecimalDigit(std::int32_t codePoint) {
+    if (codePoint < 0x80) return codePoint >= '0' && codePoint <= '9';
+    return u_charType(codePoint) == U_DECIMAL_DIGIT_NUMBER;
+}
+
 std::size_t utf16Length(std::string_view utf8) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < utf8.size();) units += unitsOf(nextCodePoint(utf8, i));
@@ -106,7 +110,22 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
     return first < last ? std::string(text.substr(first, last - first)) : std::string();
 }
 
-std::string lowercase(std::string_view text) { return toUtf8(fromUtf8(text).toLower(icu::Locale::getRoot())); }
+std::string lowercase(std::string_view text) {
+    // Text whose only characters that lower-casing changes are ASCII letters maps byte by byte.
+    std::string lower(text);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte >= 'A' && byte <= 'Z') lower[i] = static_cast<char>(byte - 'A' + 'a');
+            ++i;
+            continue;
+        }
+        const UChar32 c = nextCodePoint(text, i);
+        if (c < 0 || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED))
+            return toUtf8(fromUtf8(text).toLower(icu::Locale::getRoot()));
+    }
+    return lower;
+}
 
 std::string uppercase(std::string_view text) { return toUtf8(fromUtf8(text).toUpper(icu::Locale::getRoot())); }
 

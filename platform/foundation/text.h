@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace platform::text {
 
 // Ill-formed UTF-8 counts one unit per ill-formed sequence, as its replacement character would.
 std::size_t utf16Length(std::string_view utf8);
+// The code point at byte `i` (< size), `i` moved past it; negative for an ill-formed sequence.
+std::int32_t nextCodePoint(std::string_view utf8, std::size_t& i);
+// A decimal digit of any script (general category Nd), what a regular expression's \d matches.
+bool isDecimalDigit(std::int32_t codePoint);
 // The code points lying wholly inside the UTF-16 unit range [from, from + length), so a surrogate
 // pair is never split: a pair that straddles either end is left out. The range is clamped to the text.
 std::string utf16Substring(std::string_view utf8, std::size_t from, std::size_t length);

@@ -1,6 +1,8 @@
 #include "contacts/CheckContanctsTel.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <future>
 #include <mutex>
 
@@ -18,11 +20,14 @@ namespace {
 constexpr std::size_t kInitialsUnits = 49;   // a 50-byte buffer with its terminator
 constexpr char kNoInitial = '\x7f';           // never a key, never typed
 
-// The UTF-16 units of UTF-8 text; a malformed byte counts as U+FFFD.
-std::u16string utf16Units(std::string_view text, std::size_t limit = std::u16string::npos) {
-    std::u16string units;
+// Calls `unit` with the UTF-16 units of UTF-8 text (a malformed byte counts as U+FFFD), at most
+// `limit` of them; stops early when it returns false.
+template <typename Unit>
+void forEachUtf16Unit(std::string_view text, std::size_t limit, Unit unit) {
+    std::size_t count = 0;
+    const auto emit = [&](char16_t u) { return count++ < limit && unit(u); };
     std::size_t i = 0;
-    while (i < text.size() && units.size() < limit) {
+    while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         char32_t code = 0xFFFD;
         std::size_t length = 1;
@@ -46,14 +51,12 @@ std::u16string utf16Units(std::string_view text, std::size_t limit = std::u16str
         i += length;
         if (code >= 0x10000) {
             code -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(code));
+            if (!emit(static_cast<char16_t>(0xD800 + (code >> 10))) || !emit(static_cast<char16_t>(0xDC00 + (code & 0x3FF))))
+                return;
+        } else if (!emit(static_cast<char16_t>(code))) {
+            return;
         }
     }
-    if (units.size() > limit) units.resize(limit);
-    return units;
 }
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -124,15 +127,21 @@ std::string CheckContanctsTel::personName(const platform::AddressBookPerson& per
     return joinedName({person.lastName, person.middleName, person.firstName});
 }
 
-std::vector<std::string> CheckContanctsTel::fieldValues(const platform::AddressBookPerson& person) {
-    std::vector<std::string> values = {person.firstName,        person.lastName,         person.middleName,
-                                       person.prefix,           person.suffix,           person.nickname,
-                                       person.firstNamePhonetic, person.lastNamePhonetic, person.organization,
-                                       person.jobTitle,         person.department,       person.note};
-    const auto text = [&](const platform::Value& value) { values.push_back(value.isText() ? value.toText() : std::string()); };
+namespace {
+
+// Calls `visit` with every text field a reading offers, in reading order, without copying them
+// (a value that is no text is offered as the empty text).
+template <typename Visit>
+void forEachFieldValue(const platform::AddressBookPerson& person, Visit visit) {
+    for (const std::string* field : {&person.firstName, &person.lastName, &person.middleName, &person.prefix,
+                                     &person.suffix, &person.nickname, &person.firstNamePhonetic,
+                                     &person.lastNamePhonetic, &person.organization, &person.jobTitle,
+                                     &person.department, &person.note})
+        visit(std::string_view(*field));
+    const auto text = [&](const platform::Value& value) { visit(value.isText() ? std::string_view(value.text()) : std::string_view()); };
     const auto keys = [&](const platform::Value& value, std::initializer_list<const char*> names) {
         const platform::Dictionary* dictionary = value.asDictionary();
-        for (const char* key : names) text(dictionary ? dictionary->at(key) : platform::Value());
+        for (const char* key : names) text(dictionary ? dictionary->at(key) : platform::Value::null());
     };
     for (const auto& email : person.emails) text(email.value);
     for (const auto& address : person.addresses)
@@ -140,8 +149,15 @@ std::vector<std::string> CheckContanctsTel::fieldValues(const platform::AddressB
                              platform::kAddressBookStreetKey, platform::kAddressBookZIPKey, kABPersonAddressCountryCodeKey});
     for (const auto& im : person.instantMessages)
         keys(im.value, {platform::kAddressBookUsernameKey, platform::kAddressBookServiceKey});
-    for (const auto& phone : person.phones) values.push_back(phone.number);
+    for (const auto& phone : person.phones) visit(std::string_view(phone.number));
     for (const auto& url : person.urls) text(url.value);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckContanctsTel::fieldValues(const platform::AddressBookPerson& person) {
+    std::vector<std::string> values;
+    forEachFieldValue(person, [&](std::string_view value) { values.emplace_back(value); });
     return values;
 }
 
@@ -176,23 +192,54 @@ char CheckContanctsTel::getFirstChar(char16_t unit) {
 
 std::string CheckContanctsTel::initialsOf(std::string_view name) {
     std::string initials;
-    for (const char16_t unit : utf16Units(name, kInitialsUnits)) {
+    forEachUtf16Unit(name, kInitialsUnits, [&](char16_t unit) {
         const char initial = getFirstChar(unit);
-        if (initial == '\0') break;
-        initials.push_back(initial);
-    }
+        if (initial != '\0') initials.push_back(initial);
+        return initial != '\0';
+    });
     return initials;
 }
 
+namespace {
+
+// The key of the group a name's entries go into: "#" for a blank or all-digit name, else the
+// upper-case initial of its first UTF-16 unit (which may be no group's key).
+char groupKeyOf(const std::string& name) {
+    if (APIUtil::isEmptyStr(name) || Util::isNumber(name)) return '#';
+    char16_t first = 0;
+    forEachUtf16Unit(name, 1, [&](char16_t unit) {
+        first = unit;
+        return false;
+    });
+    return asciiUpper(CheckContanctsTel::getFirstChar(first < 0x80 ? static_cast<char16_t>(asciiUpper(static_cast<char>(first))) : first));
+}
+
+// The entry of one field value when it qualifies for the kind, else null.
+std::shared_ptr<PersonContact> entryOf(const std::string& name, const platform::Data& imageData, std::string_view value,
+                                       int kind) {
+    if (value.empty() || !CheckContanctsTel::isValidNumber(value, kind)) return nullptr;
+    auto person = std::make_shared<PersonContact>();
+    person->personName = name;
+    person->imgData = imageData;
+    person->contactNumber = kind == CheckContanctsTel::kTel ? CheckContanctsTel::delSpecifierStr(value) : std::string(value);
+    return person;
+}
+
+// Every entry of one person, in reading order; the image is copied only when there is one.
+template <typename Add>
+void forEachEntry(const platform::AddressBookPerson& person, const std::string& name, int kind, Add add) {
+    std::optional<platform::Data> image;
+    forEachFieldValue(person, [&](std::string_view value) {
+        if (value.empty() || !CheckContanctsTel::isValidNumber(value, kind)) return;
+        if (!image) image = person.copyImageData(1);
+        add(entryOf(name, *image, value, kind));
+    });
+}
+
+}  // namespace
+
 void CheckContanctsTel::addPersonObjInArr(ContactIndex& index, const std::shared_ptr<PersonContact>& person) {
-    std::string key;
-    if (APIUtil::isEmptyStr(person->personName) || Util::isNumber(person->personName)) {
-        key = "#";
-    } else {
-        const std::u16string first = utf16Units(person->personName, 1);
-        const char16_t unit = first.empty() ? 0 : first.front();
-        key = std::string(1, asciiUpper(getFirstChar(unit < 0x80 ? static_cast<char16_t>(asciiUpper(static_cast<char>(unit))) : unit)));
-    }
+    const std::string key(1, groupKeyOf(person->personName));
     for (auto& [title, people] : index)
         if (title == key) {
             people.push_back(person);
@@ -202,24 +249,27 @@ void CheckContanctsTel::addPersonObjInArr(ContactIndex& index, const std::shared
 
 void CheckContanctsTel::addPersonObjInArr(ContactIndex& index, const std::string& name, const platform::Data& imageData,
                                           const std::string& value, int kind) {
-    if (value.empty() || !isValidNumber(value, kind)) return;
-    auto person = std::make_shared<PersonContact>();
-    person->personName = name;
-    person->imgData = imageData;
-    person->contactNumber = kind == kTel ? delSpecifierStr(value) : value;
-    addPersonObjInArr(index, person);
+    if (auto person = entryOf(name, imageData, value, kind)) addPersonObjInArr(index, person);
 }
 
 ContactIndex CheckContanctsTel::indexOf(const std::vector<platform::AddressBookPerson>& people, int kind) {
-    ContactIndex index;
-    index.emplace_back("#", PersonContactList{});
-    for (char letter = 'A'; letter <= 'Z'; ++letter) index.emplace_back(std::string(1, letter), PersonContactList{});
+    std::array<PersonContactList, 27> groups;   // "#" then "A" to "Z"
     for (const auto& person : people) {
         const std::string name = personName(person);
-        const platform::Data image = person.copyImageData(1);
-        for (const auto& value : fieldValues(person)) addPersonObjInArr(index, name, image, value, kind);
+        PersonContactList* group = nullptr;
+        bool keyed = false;
+        forEachEntry(person, name, kind, [&](std::shared_ptr<PersonContact> entry) {
+            if (!keyed) {
+                const char key = groupKeyOf(name);
+                group = key == '#' ? &groups[0] : key >= 'A' && key <= 'Z' ? &groups[static_cast<std::size_t>(key - 'A' + 1)] : nullptr;
+                keyed = true;
+            }
+            if (group) group->push_back(std::move(entry));
+        });
     }
-    std::erase_if(index, [](const auto& group) { return group.second.empty(); });
+    ContactIndex index;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (!groups[i].empty()) index.emplace_back(i == 0 ? std::string("#") : std::string(1, static_cast<char>('A' + i - 1)), std::move(groups[i]));
     return index;
 }
 
@@ -276,17 +326,20 @@ PersonContactList CheckContanctsTel::searchContacts(const std::string& text, con
         return found;
     }
     const std::string folded = platform::text::lowercase(text);
-    for (const auto& person : array)
-        if (person && platform::text::lowercase(person->personName).find(folded) != std::string::npos) found.push_back(person);
+    std::vector<bool> named(array.size());
+    for (std::size_t i = 0; i < array.size(); ++i)
+        if (array[i] && platform::text::lowercase(array[i]->personName).find(folded) != std::string::npos) {
+            named[i] = true;
+            found.push_back(array[i]);
+        }
     if (!Util::isContactletter(text)) return found;
     std::string asciiFolded = text;
     for (char& c : asciiFolded) c = asciiLower(c);
-    const std::size_t named = found.size();
-    for (const auto& person : array) {
-        if (!person || std::find(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(named), person) != found.begin() + static_cast<std::ptrdiff_t>(named)) continue;
-        std::string initials = initialsOf(person->personName);
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        if (!array[i] || named[i]) continue;
+        std::string initials = initialsOf(array[i]->personName);
         for (char& c : initials) c = asciiLower(c);
-        if (initials.find(asciiFolded) != std::string::npos) found.push_back(person);
+        if (initials.find(asciiFolded) != std::string::npos) found.push_back(array[i]);
     }
     return found;
 }
@@ -294,17 +347,7 @@ PersonContactList CheckContanctsTel::searchContacts(const std::string& text, con
 PersonContactList CheckContanctsTel::readContanctsTel() {
     PersonContactList found;
     waitForAccess();
-    for (const auto& person : platform::AddressBook::shared().people()) {
-        const std::string name = personName(person);
-        const platform::Data image = person.copyImageData(1);
-        for (const auto& value : fieldValues(person)) {
-            if (value.empty() || !Util::isTelephone(value)) continue;
-            auto entry = std::make_shared<PersonContact>();
-            entry->personName = name;
-            entry->imgData = image;
-            entry->contactNumber = delSpecifierStr(value);
-            found.push_back(std::move(entry));
-        }
-    }
+    for (const auto& person : platform::AddressBook::shared().people())
+        forEachEntry(person, personName(person), kTel, [&](std::shared_ptr<PersonContact> entry) { found.push_back(std::move(entry)); });
     return found;
 }

@@ -146,10 +146,7 @@ std::string Util::platformString() {
 
 bool Util::isEmptyStr(std::optional<std::string_view> text) { return APIUtil::isEmptyStr(text); }
 
-bool Util::isTelephone(std::string_view text) {
-    const std::string number = unformattedPhoneNumber(text);
-    return platform::text::utf16Length(number) == 11 && platform::text::matchesWhole(R"(^(1)\d{10}$)", number);
-}
+bool Util::isTelephone(std::string_view text) { return isMobileNumber(text); }
 
 bool Util::isPureNumandCharacters(std::string_view text) {
     // Nothing left after trimming decimal digits from both ends: digits only.
@@ -164,7 +161,9 @@ bool Util::isContactletter(std::string_view text) { return platform::text::match
 
 bool Util::isFirstChar(std::string_view text) { return platform::text::matchesWhole("^[a-zA-Z]*$", text); }
 
-bool Util::isNumber(std::string_view text) { return platform::text::matchesWhole("^[0-9]*$", text); }
+bool Util::isNumber(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Text helpers.
 

@@ -68,6 +68,15 @@ TEST(ContactIndexTest, PhoneEntriesComeFromEveryFieldCleanedAndGroupedByInitial)
                                         "L: Lee ann=13912345678 Lee ann=13700000001 Lee ann=138 1234 5678",
                                         "W: 王=13200000000 王=13200000000",
                                         "Z: 张三=13812345678 张三=13812345679"}));
+
+    // Every entry of a person carries the person's image; entries of a person without one, none.
+    auto pictured = indexPerson("Lee", "ann", {"13812345678", "13812345679"});
+    ASSERT_TRUE(pictured.setImageData(platform::Data{1, 2, 3}));
+    const auto entries = flat(CheckContanctsTel::indexOf({pictured, indexPerson("Lee", "bo", {"13812345670"})}, CheckContanctsTel::kTel));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]->imgData, (platform::Data{1, 2, 3}));
+    EXPECT_EQ(entries[1]->imgData, (platform::Data{1, 2, 3}));
+    EXPECT_TRUE(entries[2]->imgData.empty());
 }
 
 TEST(ContactIndexTest, MailEntriesKeepTheAddressAsReadAndOnlyNonEmptyGroupsAreHandedOut) {
@@ -122,7 +131,8 @@ TEST(ContactIndexTest, NamePartsJoinWithASpaceOnlyWhenAllAreLatin) {
 TEST(ContactIndexTest, SearchMatchesNumbersNamesAndThenInitials) {
     const auto all = flat(CheckContanctsTel::indexOf({indexPerson("张", "三", {"13800000000"}),
                                                       indexPerson("", "Bob Zsolt", {"13912345678"}),
-                                                      indexPerson("李", "四", {"13712340000"})},
+                                                      indexPerson("李", "四", {"13712340000"}),
+                                                      indexPerson("", "Ida ÉMILE Σ", {"13600000009"})},
                                                      CheckContanctsTel::kTel));
     const auto names = [&](const std::string& text) {
         std::vector<std::string> found;
@@ -138,6 +148,9 @@ TEST(ContactIndexTest, SearchMatchesNumbersNamesAndThenInitials) {
         {"z四", {}},                       // names only hold it whole
         {"bob z", {"Bob Zsolt"}},
         {"x1", {}},
+        {"émile", {"Ida ÉMILE Σ"}},       // case folded beyond ASCII
+        {"MILE Σ", {"Ida ÉMILE Σ"}},
+        {"e s", {}},                     // initials only of table and ASCII characters
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(names(text), expected) << text;
 }

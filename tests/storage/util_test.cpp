@@ -15,6 +15,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "storage/Util.h"
 #include "storage/WeakReferenceObj.h"
@@ -192,6 +193,71 @@ TEST(UtilFacts, VersionsAndModelNames) {
         EXPECT_EQ(Util::platformString(), name);
     }
     platform::Device::setProfile(saved);
+}
+
+// Mobile numbers as the regular expression "^(1)\\d{10}$" over the text without separators, eleven
+// UTF-16 units long, judged them: the hand-written check gives the same answer on every case.
+TEST(UtilValidation, TelephoneAnswersAsItsRegularExpression) {
+    const auto byRegex = [](std::string_view text) {
+        const std::string number = unformattedPhoneNumber(text);
+        return platform::text::utf16Length(number) == 11 && platform::text::matchesWhole(R"(^(1)\d{10}$)", number);
+    };
+    const std::string fullWidth = "\uFF11\uFF13\uFF18\uFF10\uFF10\uFF11\uFF13\uFF18\uFF10\uFF10\uFF10";   // １３８…
+    const std::string arabicIndic = "\u0663\u0668\u0660\u0660\u0661\u0663\u0668\u0660\u0660\u0660";  // ten digits
+    const std::string mathBold8 = "\U0001D7D6";   // a digit outside the Basic Multilingual Plane
+    const struct {
+        std::string text;
+        bool mobile;
+    } cases[] = {
+        {"", false},
+        {" ", false},
+        {"           ", false},
+        {"13800138000", true},
+        {" 13800138000 ", true},
+        {"138 0013 8000", true},
+        {"138-0013-8000", true},
+        {"-1-3-8-0-0-1-3-8-0-0-0-", true},
+        {"(138)0013.8000", true},
+        {"138/0013/8000", true},
+        {"138\u00A0" "0013\u00A0" "8000", true},
+        {"138\u3000" "0013" "8000", false},          // ideographic space is no separator
+        {"138\t00138000", false},
+        {"13800138000\n", false},
+        {"+8613800138000", false},
+        {"+86 138 0013 8000", false},
+        {"8613800138000", false},
+        {"1380013800", false},                    // 10 digits
+        {"138001380001", false},                  // 12 digits
+        {"23800138000", false},
+        {"03800138000", false},
+        {"1380013800a", false},
+        {"1" + arabicIndic, true},                // decimal digits of any script
+        {"1" + arabicIndic + "0", false},
+        {"1" + arabicIndic.substr(2), false},
+        {fullWidth, false},                       // a full-width first digit is no "1"
+        {"1" + fullWidth.substr(3, 30), true},
+        {"1-" + fullWidth.substr(3, 15) + " " + fullWidth.substr(18, 15), true},
+        {"1" + mathBold8 + "000000000", false},    // eleven characters but twelve UTF-16 units
+        {"1\u00B2" "000000000", false},            // superscript two is no decimal digit
+        {"1\u2460" "000000000", false},            // circled one neither
+        {"1380013800\xFF", false},                 // ill-formed
+        {"1380013800\xD9-\xA1", true},             // a lead byte and its trail split by a separator: U+0661
+        {"1380013800\xD9\u00A0\xA1", true},       // the same split by a no-break space
+        {"1380013800\xD9", false},                 // the lead byte alone
+        {"1380013800\xC2\xC2\xA0\xA0", false},     // a no-break space left once the inner one goes
+        {std::string("1380013800\0", 12), false},
+    };
+    for (const auto& [text, mobile] : cases) {
+        EXPECT_EQ(Util::isTelephone(text), mobile) << testing::PrintToString(text);
+        EXPECT_EQ(byRegex(text), mobile) << testing::PrintToString(text);
+    }
+}
+
+TEST(UtilValidation, NumberIsAsciiDigitsOnly) {
+    for (const std::string text : {"", "0", "0123456789", " 1", "1 ", "12a", "\u0661", "\uFF11", "1\n", "\xFF"}) {
+        EXPECT_EQ(Util::isNumber(text), platform::text::matchesWhole("^[0-9]*$", text)) << testing::PrintToString(text);
+        EXPECT_EQ(Util::isNumber(text), text.find_first_not_of("0123456789") == std::string::npos) << testing::PrintToString(text);
+    }
 }
 
 TEST(UtilValidation, Patterns) {

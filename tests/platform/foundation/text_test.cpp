@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace text = platform::text;
 
 namespace {
@@ -47,6 +52,35 @@ TEST(Text, MapsCaseWithoutLocale) {
     EXPECT_EQ(text::uppercase("Straße"), "STRASSE");
     EXPECT_EQ(text::lowercase("ÀBC.JPG"), "àbc.jpg");
     EXPECT_EQ(text::lowercase("TITLE"), "title");   // no Turkish dotless i whatever the locale
+    // Only ASCII letters change byte by byte; any other cased character takes the full mapping.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"张三 ZS 12", "张三 zs 12"},
+        {"ΣΑΣ", "σας"},                           // final sigma, from its context
+        {"İX", "i\u0307x"},                       // dotted capital I: two code points
+        {"张Ä", "张ä"},
+        {"ＡＢ", "ａｂ"},                           // full-width letters
+        {std::string("A\0B", 3), std::string("a\0b", 3)},
+        {"A\xFF" "B", "a\uFFFD" "b"},            // ill-formed: replaced as before
+        {"A\xE4\xB8", "a\uFFFD"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(text::lowercase(in), out) << testing::PrintToString(in);
+}
+
+TEST(Text, DecodesCodePointsAndDecimalDigits) {
+    const std::string text = "1\u0661\uFF12" "\xFF" + std::string(kEmoji);
+    std::size_t i = 0;
+    std::vector<std::int32_t> points;
+    while (i < text.size()) points.push_back(text::nextCodePoint(text, i));
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[0], '1');
+    EXPECT_EQ(points[1], 0x661);
+    EXPECT_EQ(points[2], 0xFF12);
+    EXPECT_LT(points[3], 0);
+    EXPECT_GT(points[4], 0xFFFF);
+    for (const std::int32_t digit : {0x30, 0x39, 0x661, 0x966, 0xFF10, 0x1D7CE}) EXPECT_TRUE(text::isDecimalDigit(digit)) << digit;
+    for (const std::int32_t other : {-1, 0x2F, 0x3A, 0x61, 0xB2 /* superscript two */, 0x2460 /* circled one */, 0x4E00})
+        EXPECT_FALSE(text::isDecimalDigit(other)) << other;
 }
 
 TEST(Text, ValidatesUtf8Strictly) {
