@@ -347,57 +347,52 @@ std::shared_ptr<View> firstButton(const std::shared_ptr<View>& view) {
     return nullptr;
 }
 
+// Whether the driver finds the view on the screen (in a window, not hidden, not clipped away).
+bool onTheScreen(const std::shared_ptr<View>& view) {
+    const View* wanted = view.get();
+    return view && !driver().findAll([wanted](const View& v) { return &v == wanted; }).empty();
+}
+
 // A pushed screen whose own left items take the place of the bar's back button goes back through
 // the first of them (after any spaces) when it is an image or "返回", as a person would tap it.
 std::shared_ptr<View> ownBackItem(const NavigationBar& bar) {
-    auto& ui = driver();
-    {
-        const auto top = bar.topItem();
-        if (!top || !bar.backItem() || top->hidesBackButton()) return nullptr;
-        for (const auto& item : top->leftBarButtonItems()) {
-            if (!item || item->isFixedSpace() || item->isFlexibleSpace()) continue;
-            const auto view = bar.viewForItem(*item);
-            if (!view) break;
-            auto button = firstButton(view);
-            if (!button) button = view;
-            // A titled item ("全选", "取消", ...) is an action of the screen, not its way back.
-            if (const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
-                titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回")
-                break;
-            const View* shown = button.get();
-            if (!ui.findAll([shown](const View& v) { return &v == shown; }).empty()) return button;
+    const auto top = bar.topItem();
+    if (!top || !bar.backItem() || top->hidesBackButton()) return nullptr;
+    for (const auto& item : top->leftBarButtonItems()) {
+        if (!item || item->isFixedSpace() || item->isFlexibleSpace()) continue;
+        const auto view = bar.viewForItem(*item);
+        if (!view) break;
+        auto button = firstButton(view);
+        if (!button) button = view;
+        // A titled item ("全选", "取消", ...) is an action of the screen, not its way back.
+        if (const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+            titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回")
             break;
-        }
+        if (onTheScreen(button)) return button;
+        break;
     }
     return nullptr;
 }
 
 // A screen whose bar has a close item ("关闭") and no back item is left through that item.
 std::shared_ptr<View> closeItem(const NavigationBar& bar) {
-    {
-        const auto top = bar.topItem();
-        if (!top) return nullptr;
-        for (const auto* items : {&top->leftBarButtonItems(), &top->rightBarButtonItems()})
-            for (const auto& item : *items) {
-                const auto view = item ? bar.viewForItem(*item) : nullptr;
-                if (!view) continue;
-                auto button = firstButton(view);
-                if (!button) button = view;
-                const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
-                if ((titled && titled->currentTitle() == "关闭") || button->accessibilityLabel() == "关闭") return button;
-            }
-    }
+    const auto top = bar.topItem();
+    if (!top) return nullptr;
+    for (const auto* items : {&top->leftBarButtonItems(), &top->rightBarButtonItems()})
+        for (const auto& item : *items) {
+            const auto view = item ? bar.viewForItem(*item) : nullptr;
+            if (!view) continue;
+            auto button = firstButton(view);
+            if (!button) button = view;
+            const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+            if ((titled && titled->currentTitle() == "关闭") || button->accessibilityLabel() == "关闭") return button;
+        }
     return nullptr;
 }
 
 // The bar's way back: its back button, the pushed screen's own back item, or its close item.
 std::shared_ptr<View> wayBack(NavigationBar& bar) {
-    auto& ui = driver();
-    const auto shown = [&ui](const std::shared_ptr<View>& view) {
-        const View* wanted = view.get();
-        return view && !ui.findAll([wanted](const View& v) { return &v == wanted; }).empty();
-    };
-    if (auto button = bar.backButton(); shown(button)) return button;
+    if (auto button = bar.backButton(); onTheScreen(button)) return button;
     if (auto item = ownBackItem(bar)) return item;
     return closeItem(bar);
 }
