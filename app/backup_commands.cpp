@@ -2,9 +2,12 @@
 #include "app/host.h"
 #include "app/screen_commands.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -12,10 +15,12 @@
 #include "platform/device/battery.h"
 #include "platform/device/device.h"
 #include "platform/device/local_notification.h"
+#include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/application_delegate.h"
+#include "storage/Util.h"
 
 namespace {
 
@@ -89,6 +94,48 @@ void backupFetch(const std::string&) {
     std::cout << "\n";
 }
 
+// Whether the service has come to rest, as `backup` waits for it: switched on for a signed-in user,
+// it is on its way while it starts, while it is stopped without a reason (its start is still to
+// come), and while photos wait for their backup.
+bool backupSettled() {
+    auto& service = PhotoAutoBackupService::instance();
+    if (!service.enableAutoBackup() || !APIUtil::getUserInfo()) return true;
+    switch (service.serviceState()) {
+    case PhotoAutoBackupService::Starting: return false;
+    case PhotoAutoBackupService::Stopped: return service.stopReason().has_value();
+    case PhotoAutoBackupService::Running: return service.getPhotoBackupCount() == 0 && !service.isRebuilding();
+    default: return true;
+    }
+}
+
+// The photos of the watched albums the backup takes that the backup database does not hold as
+// backed up, or what else keeps the backup from having taken them; empty once it has.
+std::string backupLeft(const std::vector<std::string>& backedUp) {
+    auto& service = PhotoAutoBackupService::instance();
+    if (!backupSettled()) {
+        return "the backup is " + std::string(backupStateName(service.serviceState())) + " with " +
+               std::to_string(service.getPhotoBackupCount()) + " pending";
+    }
+    if (!service.enableAutoBackup() || !APIUtil::getUserInfo() ||
+        service.serviceState() == PhotoAutoBackupService::Stopped)
+        return "";
+    if (service.serviceState() != PhotoAutoBackupService::Running)
+        return "the backup is " + std::string(backupStateName(service.serviceState()));
+    const auto watched = service.watchGroups();
+    if (!watched) return "the backup watches no album yet";
+    const std::set<std::string> done(backedUp.begin(), backedUp.end());
+    const bool photosOnly = (service.ignoreAssetOption() & 1) != 0;
+    std::size_t left = 0;
+    for (const auto& group : platform::PhotoLibrary().groups()) {
+        if (!Util::findGroupUrl(group->url, *watched)) continue;
+        for (const auto& asset : group->assets)
+            if (asset->defaultRepresentation && !(photosOnly && asset->type == platform::Asset::Type::Video) &&
+                !done.contains(asset->defaultRepresentation->url))
+                ++left;
+    }
+    return left == 0 ? "" : std::to_string(left) + " photo(s) of the watched albums not backed up";
+}
+
 void backupStatus(const std::string& argument) {
     auto& service = PhotoAutoBackupService::instance();
     // The first sign-in's photo backup guide decides the backup: it starts once the guide is left.
@@ -102,19 +149,7 @@ void backupStatus(const std::string& argument) {
         std::cout << "usage: backup [on|off]\n";
         return;
     }
-    // Switched on for a signed-in user, the service is on its way while it starts, while it is
-    // stopped without a reason (its start is still to come), and while photos wait for their backup.
-    platform::RunLoop::main().runUntil(
-        [&service] {
-            if (!service.enableAutoBackup() || !APIUtil::getUserInfo()) return true;
-            switch (service.serviceState()) {
-            case PhotoAutoBackupService::Starting: return false;
-            case PhotoAutoBackupService::Stopped: return service.stopReason().has_value();
-            case PhotoAutoBackupService::Running: return service.getPhotoBackupCount() == 0 && !service.isRebuilding();
-            default: return true;
-            }
-        },
-        kBackupSettleSeconds);
+    platform::RunLoop::main().runUntil(backupSettled, kBackupSettleSeconds);
     std::cout << "backup: " << backupStateName(service.serviceState());
     if (const auto reason = service.stopReason(); reason && service.serviceState() == PhotoAutoBackupService::Stopped)
         std::cout << " (" << *reason << ")";
@@ -168,6 +203,43 @@ void backupNotifications(const std::string& argument) {
 }
 
 }  // namespace
+
+std::optional<std::string> host::waitForBackup(double seconds) {
+    // The backup database answers on another thread; each answer is looked at on the main loop and,
+    // while something is left, asked for again after a moment.
+    struct Look {
+        bool asked = false;
+        std::optional<std::vector<std::string>> answer;
+    };
+    const auto look = std::make_shared<Look>();
+    std::string left = "the backup database has not answered";
+    const auto ask = [look] {
+        look->asked = true;
+        PhotoAutoBackupService::instance().queryBackupALAssets(
+            [look](std::optional<std::vector<std::string>> urls, std::optional<platform::Error>) {
+                platform::RunLoop::main().post([look, urls = std::move(urls)] {
+                    look->answer = urls.value_or(std::vector<std::string>{});
+                    look->asked = false;
+                });
+            });
+    };
+    const auto again = platform::RunLoop::main().scheduleTimer(0.1, true, [look, ask](platform::Timer&) {
+        if (!look->asked) ask();
+    });
+    ask();
+    bool taken = false;
+    platform::RunLoop::main().runUntil(
+        [&] {
+            if (taken || !look->answer) return taken;
+            left = backupLeft(*look->answer);
+            look->answer.reset();
+            return taken = left.empty();
+        },
+        seconds);
+    again->invalidate();
+    if (taken) return std::nullopt;
+    return left;
+}
 
 std::vector<host::Command> host::backupCommands() {
     return {

@@ -2,7 +2,6 @@
 // given), launches the application delegate, then reads one command a line from the terminal or a
 // script and runs the main run loop between commands. The command answers go to standard output;
 // what the app itself writes goes to the log file in the home, or to standard error with --verbose.
-#include "discovery/ActionList.h"
 #include "backup_uploads_command.h"
 #include "app/host.h"
 
@@ -42,6 +41,7 @@
 #include "platform/upnp/upnp_kit.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/audio_session.h"
+#include "platform/device/local_notification.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/exit_flush.h"
@@ -65,6 +65,8 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
+#include "app/backup_commands.h"
+#include "discovery/ActionList.h"
 #include "app/command_help.h"
 #include "app/photo_commands.h"
 #include "server/ad_server.h"
@@ -485,8 +487,7 @@ void interrupt(const std::string& argument) {
 // way, work waiting or running on an operation queue, a dispatch queue or a worker thread, a request
 // out, a timer that fires within the next second. Repeating timers are left out: they are always
 // due again (a spinner's steps, a cursor's blink, periodic polls), and a spinner on screen is seen as
-// such; so are standing queues and workers, whose blocks last as long as what they watch is open.
-// Empty when idle.
+// such; so is a worker whose call waits for the outside (Thread::currentCallWaits). Empty when idle.
 std::vector<std::string> whatIsBusy() {
     std::vector<std::string> busy;
     if (host::screenInMotion()) busy.push_back("something on the screen still moves");
@@ -556,6 +557,26 @@ void waitUntilQuiet(double limit, const std::string& seconds) {
     waitFailed(busy.empty() ? still + " idle only now, not yet for 0.4 s on end" : still);
 }
 
+// Runs the app until the performance agent's next harvest has reached the embedded collector and
+// the agent holds none of the records it sent.
+void waitForHarvest(double limit, const std::string& seconds) {
+    auto* const embedded = host::embeddedEmulator();
+    if (embedded == nullptr) {
+        std::cout << "no embedded emulator (the app talks to --server)\n";
+        return;
+    }
+    const auto& collector = embedded->performanceCollector();
+    const int before = collector.requestCount("/dataHarvest");
+    auto& harvester = URLRequestReporter::instance().dataHarverster();
+    const bool harvested = platform::RunLoop::main().runUntil(
+        [&] {
+            return collector.requestCount("/dataHarvest") > before && harvester.httpTransDatas().empty() &&
+                   harvester.httpErrorDatas().empty() && harvester.webViewInfo().empty();
+        },
+        limit);
+    if (!harvested) waitFailed("no harvest of the performance agent reached the collector after " + seconds + " s");
+}
+
 void wait(const std::string& argument) {
     std::istringstream words(argument);
     std::string seconds, until, name;
@@ -568,8 +589,46 @@ void wait(const std::string& argument) {
         value = -1;
     }
     const bool forView = (until == "shown" || until == "gone") && !name.empty();
-    if (value < 0 || !(until.empty() || until == "signedin" || (until == "idle" && name.empty()) || forView)) {
-        std::cout << "usage: wait SECONDS [signedin | idle | shown TEXT|LABEL|CLASS | gone TEXT|LABEL|CLASS]\n";
+    const bool alone = (until == "idle" || until == "timers" || until == "notified" || until == "backedup" ||
+                        until == "recorded" || until == "harvested") &&
+                       name.empty();
+    if (value < 0 || !(until.empty() || until == "signedin" || alone || forView)) {
+        std::cout << "usage: wait SECONDS [signedin | idle | timers | notified | backedup | recorded | harvested | "
+                     "shown TEXT|LABEL|CLASS | gone TEXT|LABEL|CLASS]\n";
+        return;
+    }
+    if (until == "notified") {   // until a local notification more is shown or scheduled
+        const auto count = [] {
+            return platform::LocalNotificationCenter::presentedLocalNotifications().size() +
+                   platform::LocalNotificationCenter::scheduledLocalNotifications().size();
+        };
+        const std::size_t before = count();
+        if (!platform::RunLoop::main().runUntil([&] { return count() > before; }, value))
+            waitFailed("no local notification came after " + seconds + " s");
+        return;
+    }
+    if (until == "timers") {   // until each step scheduled on the main loop within the limit has run
+        const auto& clock = platform::Clock::current();
+        const std::int64_t end = clock.monotonicNanos() + platform::Clock::toNanos(value);
+        if (!platform::RunLoop::main().runUntil([&] { return platform::RunLoop::nextOneShotDeadline() > end; },
+                                                value + 1))
+            waitFailed("a timer of the main loop still due after " + seconds + " s (" +
+                       platform::RunLoop::nextOneShotOrigin() + ")");
+        return;
+    }
+    if (until == "backedup") {
+        if (const auto left = host::waitForBackup(value)) waitFailed(*left + " after " + seconds + " s");
+        return;
+    }
+    if (until == "recorded") {   // a web page's script hands its record over two seconds after the load
+        if (!platform::RunLoop::main().runUntil(
+                [] { return Vigil::exists() && !URLRequestReporter::instance().dataHarverster().webViewInfo().empty(); },
+                value))
+            waitFailed("the performance agent holds no record of a web page after " + seconds + " s");
+        return;
+    }
+    if (until == "harvested") {
+        waitForHarvest(value, seconds);
         return;
     }
     if (until == "idle") {
@@ -846,8 +905,8 @@ struct EmbeddedServer {
         ApiManager::setCollectorUrl(collector.url());
     }
 
-    // Points the client's other services at it (the launch took the cloud address from the host's
-    // services, after it gave the bundle's addresses to the rest).
+    // Points the client's other services at it before the launch, whose activation asks the
+    // configuration host at once (the cloud address the launch takes from the host's services).
     void connect() {
         auto& outside = emulator->outsideHosts();
         APIUtil::setCloudContactUrl(emulator->baseUrl() + "/contacts");   // the contacts interface
@@ -860,8 +919,6 @@ struct EmbeddedServer {
         CAClientServices::setUrl(CAOutsideService::MobileWeb, emulator->baseUrl());
         CAClientServices::setUrl(CAOutsideService::HelpWeb, emulator->baseUrl());
         platform::http::setExtraCAFile(emulator->caFile());
-        // The launch's activation asked the bundle's configuration host: ask the embedded one.
-        ActionList::instance().loadActionList();
         // The advertising SDK's server host is a setting; the ad server shares the app secret.
         auto& ads = emulator->adServer();
         ads.setAppSecret(ADPlatformSettings::appSecret());
@@ -1051,13 +1108,17 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             host::exitProgram(!script.empty() && waitRanOut ? 1 : 0);
         }
     });
-    // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.
-    if (server.empty()) embedded.connectAnalytics();
-    platform::ui::ApplicationLoop::instance().launch(delegate);
-    if (server.empty())
+    // The launch's requests (the analytics agent's handshake, the action list of the activation) go
+    // to the embedded services: no request asks for a name outside this machine.
+    if (server.empty()) {
+        embedded.connectAnalytics();
         embedded.connect();
-    else
+    } else {
         APIUtil::setCloudContactUrl(server + "/contacts");
+    }
+    platform::ui::ApplicationLoop::instance().launch(delegate);
+    // The action list as the activation asks for it, where the launch made the list only after.
+    if (server.empty()) ActionList::instance().loadActionList();
 
     auto& network = NetWorkManager::instance();
     // The first network check, then the launch sign-in decision.

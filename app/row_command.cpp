@@ -1,4 +1,5 @@
 #include "app/row_command.h"
+#include "app/screen_commands.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,22 +16,20 @@
 namespace host {
 namespace {
 
-// The cells of the visible rows showing the text, as a person counts them: from the top of the
-// screen down, then from the left (a table may hold its cells in another order).
+// The cells of the visible rows showing the text, as a person counts them (in reading order: a
+// table may hold its cells in another order).
 std::vector<std::shared_ptr<platform::ui::TableViewCell>> rowCellsShowing(platform::ui::UIDriver& ui, const std::string& text) {
-    std::vector<std::shared_ptr<platform::ui::TableViewCell>> cells;
+    std::vector<std::shared_ptr<platform::ui::View>> cells;
     for (const auto& view : ui.views(text))
         for (auto at = view; at; at = at->superview())
-            if (auto cell = std::dynamic_pointer_cast<platform::ui::TableViewCell>(at)) {
-                if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(std::move(cell));
+            if (std::dynamic_pointer_cast<platform::ui::TableViewCell>(at)) {
+                if (std::find(cells.begin(), cells.end(), at) == cells.end()) cells.push_back(at);
                 break;
             }
-    const auto origin = [](const platform::ui::TableViewCell& cell) { return cell.convertPointToView({0, 0}, nullptr); };
-    std::stable_sort(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
-        const auto pa = origin(*a), pb = origin(*b);
-        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
-    });
-    return cells;
+    inReadingOrder(cells);
+    std::vector<std::shared_ptr<platform::ui::TableViewCell>> rows;
+    for (const auto& cell : cells) rows.push_back(std::static_pointer_cast<platform::ui::TableViewCell>(cell));
+    return rows;
 }
 
 void row(const std::string& argument) {
@@ -51,6 +50,7 @@ void row(const std::string& argument) {
         return;
     }
     auto& cell = *cells[index - 1];
+    notePersonActedOn(cell);
     const std::string line = ui.outlineLine(cell);
     try {
         ui.tapAt(cell, {4, cell.bounds().height() / 2});

@@ -79,31 +79,44 @@ bool takesTouches(View& view) {
     return hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit.get()));
 }
 
-// The view a command names: "TEXT|LABEL", or "TEXT|LABEL #N" for the Nth of several; null, with the
-// reason printed, when none. Of several, those a touch reaches come first, as a person sees them.
+// The views showing the text or with the label as a person counts them: a view inside another of
+// them (a button's own title label) is that view; those a touch reaches first, as a person sees
+// them; each in reading order.
+std::vector<std::shared_ptr<View>> choices(const std::string& name) {
+    auto found = driver().views(name);
+    std::vector<std::shared_ptr<View>> apart;
+    for (const auto& view : found) {
+        bool inside = false;
+        for (auto up = view->superview(); up && !inside; up = up->superview())
+            inside = std::find(found.begin(), found.end(), up) != found.end();
+        if (!inside) apart.push_back(view);
+    }
+    inReadingOrder(apart);
+    std::stable_partition(apart.begin(), apart.end(), [](const std::shared_ptr<View>& view) { return takesTouches(*view); });
+    return apart;
+}
+
+// The view a command names: "TEXT|LABEL", or "TEXT|LABEL #N" for the Nth of several (choices());
+// null, with the reason printed, when none. Without #N, of several the first the screen holds that a
+// touch reaches (in a list the bottom row's), which scripts have long relied on.
 std::shared_ptr<View> named(const std::string& name) {
-    auto& ui = driver();
     if (name.empty()) {
         std::cout << "name a view by the text it shows or its label\n";
         return nullptr;
     }
-    auto found = ui.views(name);
+    auto found = driver().views(name);
     std::stable_partition(found.begin(), found.end(), [](const std::shared_ptr<View>& view) { return takesTouches(*view); });
     if (!found.empty()) {
         // A button's own title label is the button: only views apart count as a choice.
-        const auto apart = std::count_if(found.begin(), found.end(), [&](const std::shared_ptr<View>& view) {
-            for (auto up = view->superview(); up; up = up->superview())
-                if (std::find(found.begin(), found.end(), up) != found.end()) return false;
-            return true;
-        });
-        if (apart > 1) std::cout << apart << " views show \"" << name << "\": the first is taken (add #N for another)\n";
+        if (const auto apart = choices(name).size(); apart > 1)
+            std::cout << apart << " views show \"" << name << "\": the first is taken (add #N for another)\n";
         return found.front();
     }
     static const std::regex indexed("(.*\\S)\\s+#(\\d+)");
     std::smatch match;
     if (std::regex_match(name, match, indexed)) {
         const std::string base = match[1];
-        found = ui.views(base);
+        found = choices(base);
         const auto index = number(match[2].str());
         if (index && *index >= 1 && static_cast<std::size_t>(*index) <= found.size()) return found[*index - 1];
         if (!found.empty()) {
@@ -113,6 +126,23 @@ std::shared_ptr<View> named(const std::string& name) {
     }
     std::cout << "nothing on the screen shows \"" << name << "\"\n";
     return nullptr;
+}
+
+// Where on the screen a person last acted (the middle of the view touched); none before.
+std::optional<platform::Point>& lastActedAt() {
+    static std::optional<platform::Point> at;
+    return at;
+}
+
+// The view's frame on the screen.
+platform::Rect onScreen(const View& view) {
+    const auto window = view.window();
+    const auto bounds = view.bounds();
+    const auto origin = view.convertPointToView(bounds.origin, nullptr);
+    const auto corner = view.convertPointToView({bounds.maxX(), bounds.maxY()}, nullptr);
+    const auto a = window ? window->convertPointToScreen(origin) : origin;
+    const auto b = window ? window->convertPointToScreen(corner) : corner;
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 // The view a touch at the middle of the screen reaches.
@@ -128,6 +158,7 @@ std::shared_ptr<View> middleOfScreen() {
 template <class Step>
 void act(const char* done, const std::shared_ptr<View>& view, Step step) {
     if (!view) return;
+    notePersonActedOn(*view);
     const std::string line = driver().outlineLine(*view);
     try {
         step(*view);
@@ -316,56 +347,69 @@ std::shared_ptr<View> firstButton(const std::shared_ptr<View>& view) {
     return nullptr;
 }
 
+// Whether the driver finds the view on the screen (in a window, not hidden, not clipped away).
+bool onTheScreen(const std::shared_ptr<View>& view) {
+    const View* wanted = view.get();
+    return view && !driver().findAll([wanted](const View& v) { return &v == wanted; }).empty();
+}
+
 // A pushed screen whose own left items take the place of the bar's back button goes back through
 // the first of them (after any spaces) when it is an image or "返回", as a person would tap it.
-std::shared_ptr<View> ownBackItem() {
-    auto& ui = driver();
-    for (const auto& found : ui.findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
-        const auto& bar = static_cast<const NavigationBar&>(*found);
-        const auto top = bar.topItem();
-        if (!top || !bar.backItem() || top->hidesBackButton()) continue;
-        for (const auto& item : top->leftBarButtonItems()) {
-            if (!item || item->isFixedSpace() || item->isFlexibleSpace()) continue;
-            const auto view = bar.viewForItem(*item);
-            if (!view) break;
-            auto button = firstButton(view);
-            if (!button) button = view;
-            // A titled item ("全选", "取消", ...) is an action of the screen, not its way back.
-            if (const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
-                titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回")
-                break;
-            const View* shown = button.get();
-            if (!ui.findAll([shown](const View& v) { return &v == shown; }).empty()) return button;
+std::shared_ptr<View> ownBackItem(const NavigationBar& bar) {
+    const auto top = bar.topItem();
+    if (!top || !bar.backItem() || top->hidesBackButton()) return nullptr;
+    for (const auto& item : top->leftBarButtonItems()) {
+        if (!item || item->isFixedSpace() || item->isFlexibleSpace()) continue;
+        const auto view = bar.viewForItem(*item);
+        if (!view) break;
+        auto button = firstButton(view);
+        if (!button) button = view;
+        // A titled item ("全选", "取消", ...) is an action of the screen, not its way back.
+        if (const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+            titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回")
             break;
-        }
+        if (onTheScreen(button)) return button;
+        break;
     }
     return nullptr;
 }
 
 // A screen whose bar has a close item ("关闭") and no back item is left through that item.
-std::shared_ptr<View> closeItem() {
-    auto& ui = driver();
-    for (const auto& found : ui.findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
-        const auto& bar = static_cast<const NavigationBar&>(*found);
-        const auto top = bar.topItem();
-        if (!top) continue;
-        for (const auto* items : {&top->leftBarButtonItems(), &top->rightBarButtonItems()})
-            for (const auto& item : *items) {
-                const auto view = item ? bar.viewForItem(*item) : nullptr;
-                if (!view) continue;
-                auto button = firstButton(view);
-                if (!button) button = view;
-                const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
-                if ((titled && titled->currentTitle() == "关闭") || button->accessibilityLabel() == "关闭") return button;
-            }
-    }
+std::shared_ptr<View> closeItem(const NavigationBar& bar) {
+    const auto top = bar.topItem();
+    if (!top) return nullptr;
+    for (const auto* items : {&top->leftBarButtonItems(), &top->rightBarButtonItems()})
+        for (const auto& item : *items) {
+            const auto view = item ? bar.viewForItem(*item) : nullptr;
+            if (!view) continue;
+            auto button = firstButton(view);
+            if (!button) button = view;
+            const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+            if ((titled && titled->currentTitle() == "关闭") || button->accessibilityLabel() == "关闭") return button;
+        }
     return nullptr;
 }
 
+// The bar's way back: its back button, the pushed screen's own back item, or its close item.
+std::shared_ptr<View> wayBack(NavigationBar& bar) {
+    if (auto button = bar.backButton(); onTheScreen(button)) return button;
+    if (auto item = ownBackItem(bar)) return item;
+    return closeItem(bar);
+}
+
+// Goes back in the column a person last acted in when its bar has a way back (on a tablet the file
+// and the detail column each have their own), else through the first bar that has one.
 void back() {
-    std::shared_ptr<View> button = driver().backButton();
-    if (!button) button = ownBackItem();
-    if (!button) button = closeItem();
+    std::shared_ptr<View> button, column;
+    for (const auto& found : driver().findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
+        auto way = wayBack(static_cast<NavigationBar&>(*found));
+        if (!way) continue;
+        if (!button) button = way;
+        // The bar's column: the navigation screen's view it tops. Of columns over each other the top one.
+        const auto screen = found->superview();
+        if (lastActedAt() && screen && onScreen(*screen).contains(*lastActedAt()) && takesTouches(*way)) column = way;
+    }
+    if (column) button = column;
     if (!button) {
         std::cout << "no navigation bar shows a back button\n";
         return;
@@ -550,6 +594,20 @@ std::optional<std::string> spinnerShown() {
     }
     if (platform::ui::NetworkActivityIndicator::isVisible()) return "the status bar's network indicator";
     return std::nullopt;
+}
+
+void inReadingOrder(std::vector<std::shared_ptr<View>>& views) {
+    std::vector<std::pair<platform::Point, std::shared_ptr<View>>> placed;
+    for (auto& view : views) placed.emplace_back(onScreen(*view).origin, std::move(view));
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    views.clear();
+    for (auto& [at, view] : placed) views.push_back(std::move(view));
+}
+
+void notePersonActedOn(const View& view) {
+    if (view.window()) lastActedAt() = onScreen(view).center();
 }
 
 std::vector<Command> screenCommands() {

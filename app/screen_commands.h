@@ -2,17 +2,29 @@
 // prints the outline line of what it acted on, or why nothing was done. Main thread.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/host.h"
 
+namespace platform::ui {
+class View;
+}
+
 namespace host {
 
 // The screen commands: "show", "render", "tap", "longpress", "type", "clear", "swipe", "drag",
 // "back", "scroll", "statusbar".
 std::vector<Command> screenCommands();
+
+// Sorts views as a person reads the screen: from the top down, then from the left (by the top-left
+// corner of each on the screen). `#N` counts in this order.
+void inReadingOrder(std::vector<std::shared_ptr<platform::ui::View>>& views);
+
+// Notes where a person acted (the view's middle): `back` goes back in that column.
+void notePersonActedOn(const platform::ui::View& view);
 
 // Runs the command when it is a screen command; false for any other.
 bool runScreenCommand(const std::string& command, const std::string& argument);

@@ -7,7 +7,7 @@ host=$1 home=$2
 rm -rf "$home" && mkdir -p "$home/import" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 python3 "$(dirname "$0")/make_photos.py" "$home/import" 1 12 320 240 2 || exit 1
-printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 2\nbackup\nquit\n' \
+printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 60 backedup\nimport %s\nwait 60 backedup\nbackup\nquit\n' \
     "$home/import" > "$home/session.script"
 "$host" --home "$home" --script "$home/session.script" --free-space 1000000000000
 status=$?

@@ -18,15 +18,15 @@ cloudFiles() {
 }
 status=0
 store="$home/Library/Caches/.appdata/photoAutoBackup/demo/store.sqlite"
-launch first "login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nimport $resources/toast_warning@2x.png\nimport $resources/toast_success@2x.png\nwait 2\nbackup\nquit\n"
+launch first "login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nimport $resources/toast_warning@2x.png\nimport $resources/toast_success@2x.png\nwait 60 backedup\nbackup\nquit\n"
 cloudFiles
 rm -f "$store-wal" "$store-shm"
 printf 'not a database' > "$store"
-launch second "wait 60 signedin\nwait 5\nbackup\nimport $resources/KestoBack.png\nwait 2\nbackup\nquit\n"
+launch second "wait 60 signedin\nwait 60 backedup\nbackup\nimport $resources/KestoBack.png\nwait 60 backedup\nbackup\nquit\n"
 cloudFiles
 [ -f "$store.damaged" ] && echo "set aside: store.sqlite.damaged"
 [ -f "$store.rebuild" ] || echo "rebuilt"
 rm -f "$store" "$store-wal" "$store-shm" && mkdir "$store"
-launch third "wait 60 signedin\nwait 5\nbackup\nquit\n"
+launch third "wait 60 signedin\nwait 60 backedup\nbackup\nquit\n"
 [ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
 exit $status

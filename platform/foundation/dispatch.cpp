@@ -59,7 +59,6 @@ public:
     }
     void sync(std::function<void()> fn) override { thread_->perform(std::move(fn), true); }
     bool isCurrent() const override { return thread_->isCurrent(); }
-    void setStanding(bool standing) override { thread_->setStanding(standing); }
 
 private:
     std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
@@ -280,8 +279,6 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
     return globalQueues()[static_cast<std::size_t>(priority)];
 }
-
-void DispatchQueue::setStanding(bool) {}
 
 std::vector<Thread::Busy> DispatchQueue::busyQueues() {
     std::vector<Thread::Busy> busy;

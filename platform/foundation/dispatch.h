@@ -35,10 +35,6 @@ public:
     void after(double seconds, std::function<void()> fn);
     // Whether the calling code runs on this queue.
     virtual bool isCurrent() const = 0;
-    // Marks a serial queue standing: its blocks last as long as something is open (a watch, a wait
-    // on a peer) and are no step under way (Thread::setStanding). The main and global queues are
-    // shared and never standing: this does nothing on them.
-    virtual void setStanding(bool standing);
 
     // The global queues with blocks waiting or running, by label, with their count. A serial
     // queue's blocks are its thread's calls (Thread::busyThreads(), named by the queue's label);

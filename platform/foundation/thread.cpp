@@ -22,7 +22,6 @@ struct WorkTally {
     std::string name;
     std::atomic<std::size_t> calls{0};
     std::atomic<int> waits{0};   // the running call waits for the outside (currentCallWaits)
-    std::atomic<bool> standing{false};
 };
 
 // Every thread made by start(), while it lives.
@@ -162,8 +161,6 @@ bool Thread::perform(std::function<void()> fn, bool wait) {
 
 std::size_t Thread::callsInFlight() const { return state_->tally->calls.load(); }
 
-void Thread::setStanding(bool standing) { state_->tally->standing = standing; }
-
 void Thread::currentCallWaits(bool waiting) {
     if (const auto thread = current()) {
         if (waiting)
@@ -178,7 +175,7 @@ std::vector<Thread::Busy> Thread::busyThreads() {
     auto& threads = threadRegistry();
     std::lock_guard lock(threads.mutex);
     for (const auto& weak : threads.tallies)
-        if (const auto tally = weak.lock(); tally && !tally->standing && tally->waits == 0)
+        if (const auto tally = weak.lock(); tally && tally->waits == 0)
             if (const std::size_t calls = tally->calls.load(); calls > 0) busy.push_back({tally->name, calls});
     return busy;
 }

@@ -49,18 +49,15 @@ public:
     // Calls handed over with perform() that wait or run: each counts from the hand-over until it
     // has run or been dropped.
     std::size_t callsInFlight() const;
-    // A standing thread runs calls that last as long as something is open (a watch, a wait on a
-    // peer): they are no step under way, and busyThreads() leaves the thread out.
-    void setStanding(bool standing);
     // Called by a call that holds its thread waiting for what no step of the app brings (a timer's
     // deadline, a person's answer to a prompt), before and after it waits: meanwhile the thread is
     // not busy (busyThreads()), the calls queued behind waiting with it. Nothing on threads not made
     // by start().
     static void currentCallWaits(bool waiting);
 
-    // The threads made by start() with calls in flight, standing ones and those whose call waits
-    // for the outside left out: the work the process has under way on its workers, for diagnostics
-    // and for waiting until it is done.
+    // The threads made by start() with calls in flight, those whose call waits for the outside left
+    // out: the work the process has under way on its workers, for diagnostics and for waiting until
+    // it is done.
     struct Busy {
         std::string name;
         std::size_t calls = 0;
