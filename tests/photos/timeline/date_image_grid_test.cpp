@@ -168,7 +168,7 @@ TEST_F(DateImageGridTest, DaysAndOrderHoldAcrossMidnightsDstChangesAndUnsortedRe
          {utc(2026, 3, 10, 0, 0, 0), utc(2026, 3, 10, 0, 0, 0), utc(2026, 3, 9, 23, 59, 59.9999),
           utc(2026, 3, 9, 23, 59, 59.999), utc(2026, 3, 9, 0, 0, 0), utc(2026, 3, 8, 23, 59, 59), none,
           utc(2026, 3, 10, 12, 0, 0), utc(2026, 3, 9, 12, 0, 0), utc(2026, 3, 7, 1, 0, 0), utc(2026, 3, 9, 0, 0, 0),
-          utc(2026, 3, 10, 0, 0, 0) - 0.0004}},
+          utc(2026, 3, 10, 0, 0, 0) - 0.0004, utc(2026, 3, 10, 0, 0, 0)}},
         // Local days that are not UTC days; the spring change to summer time at 02:00.
         {"Europe/Berlin",
          {utc(2026, 3, 29, 22, 30, 0), utc(2026, 3, 29, 21, 59, 59), utc(2026, 3, 29, 1, 30, 0),
