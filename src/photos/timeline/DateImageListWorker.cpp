@@ -1,5 +1,6 @@
 #include "photos/timeline/DateImageListWorker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -10,6 +11,25 @@
 #include "storage/GroupSpaceDate.h"
 
 CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
+
+namespace {
+
+// Rows of at most DateImageListWorker::kRowWidth of the `count` records `at` gives, in order.
+template <class At>
+std::vector<std::vector<ObjectPtr>> cutIntoRows(std::size_t count, const At& at) {
+    constexpr std::size_t width = DateImageListWorker::kRowWidth;
+    std::vector<std::vector<ObjectPtr>> rows;
+    rows.reserve((count + width - 1) / width);
+    for (std::size_t first = 0; first < count; first += width) {
+        auto& row = rows.emplace_back();
+        const std::size_t end = std::min(count, first + width);
+        row.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) row.push_back(at(i));
+    }
+    return rows;
+}
+
+}  // namespace
 
 ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
     return {
@@ -57,12 +77,9 @@ std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>
     auto header = std::make_shared<DateImageListHeaderItemWorkerData>();
     header->date = group.date;
     section->headerData = std::make_shared<DateImageListHeaderItemData>(std::move(header));
-    std::vector<ObjectPtr> files;
-    if (group.imageFiles) {
-        files.reserve(group.imageFiles->size());
-        for (const auto& file : *group.imageFiles) files.push_back(file.object());
-    }
-    return {std::move(section), constructCellData(files)};
+    if (!group.imageFiles) return {std::move(section), {}};
+    const auto& files = *group.imageFiles;
+    return {std::move(section), cutIntoRows(files.size(), [&](std::size_t i) { return files[i].object(); })};
 }
 
 namespace {
@@ -161,19 +178,7 @@ std::shared_ptr<DateImages> DateImageListWorker::FindDateImagesByRankDate(const 
 }
 
 std::vector<std::vector<ObjectPtr>> DateImageListWorker::constructCellData(const std::vector<ObjectPtr>& files) {
-    std::vector<std::vector<ObjectPtr>> rows;
-    std::vector<ObjectPtr> row;
-    row.reserve(kRowWidth);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        row.push_back(files[i]);
-        if (i % kRowWidth == kRowWidth - 1) {
-            rows.push_back(std::move(row));
-            row = {};
-            row.reserve(kRowWidth);
-        }
-    }
-    if (!row.empty()) rows.push_back(std::move(row));
-    return rows;
+    return cutIntoRows(files.size(), [&](std::size_t i) { return files[i]; });
 }
 
 std::shared_ptr<CARespFile> DateImageListWorker::getFileForIndex3D(std::int64_t section, std::int64_t row,
