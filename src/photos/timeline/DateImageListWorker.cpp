@@ -1,5 +1,6 @@
 #include "photos/timeline/DateImageListWorker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -10,6 +11,25 @@
 #include "storage/GroupSpaceDate.h"
 
 CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
+
+namespace {
+
+// Rows of at most DateImageListWorker::kRowWidth of the `count` records `at` gives, in order.
+template <class At>
+std::vector<std::vector<ObjectPtr>> cutIntoRows(std::size_t count, const At& at) {
+    constexpr std::size_t width = DateImageListWorker::kRowWidth;
+    std::vector<std::vector<ObjectPtr>> rows;
+    rows.reserve((count + width - 1) / width);
+    for (std::size_t first = 0; first < count; first += width) {
+        auto& row = rows.emplace_back();
+        const std::size_t end = std::min(count, first + width);
+        row.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) row.push_back(at(i));
+    }
+    return rows;
+}
+
+}  // namespace
 
 ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
     return {
@@ -57,25 +77,67 @@ std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>
     auto header = std::make_shared<DateImageListHeaderItemWorkerData>();
     header->date = group.date;
     section->headerData = std::make_shared<DateImageListHeaderItemData>(std::move(header));
-    std::vector<ObjectPtr> files;
-    if (group.imageFiles) {
-        files.reserve(group.imageFiles->size());
-        for (const auto& file : *group.imageFiles) files.push_back(file.object());
-    }
-    return {std::move(section), constructCellData(files)};
+    if (!group.imageFiles) return {std::move(section), {}};
+    const auto& files = *group.imageFiles;
+    return {std::move(section), cutIntoRows(files.size(), [&](std::size_t i) { return files[i].object(); })};
 }
 
+namespace {
+
+// A day-resolution formatter's text for a time, formatted once per local day while the times stay
+// inside the day last formatted (newest-first records mostly do). Only a day of exactly 24 hours in
+// the formatter's zone is reused: a day with a zone change, or one whose midnight the zone skips,
+// is formatted for every record, as is any time outside the last day.
+class DayKeyFormatter {
+public:
+    explicit DayKeyFormatter(const platform::DateFormatter& format) : format_(format) {}
+
+    const std::string& keyOf(platform::Date when) {
+        // Compared in the milliseconds the formatter works in, so that a time a fraction of a
+        // millisecond before midnight falls on the day the formatter gives it.
+        const double ms = when.secondsSince1970 * 1000.0;
+        if (startMs_ <= ms && ms < endMs_) return key_;
+        key_ = format_.string(when);
+        startMs_ = endMs_ = 0;
+        auto day = calendar_.components(when);
+        day.hour = day.minute = day.second = 0;
+        const auto start = calendar_.date(day);
+        ++day.day;
+        const auto end = calendar_.date(day);
+        if (start && end && end->secondsSince1970 - start->secondsSince1970 == 86400.0) {
+            const double startMs = start->secondsSince1970 * 1000.0;
+            const double endMs = end->secondsSince1970 * 1000.0;
+            if (startMs <= ms && ms < endMs) {
+                startMs_ = startMs;
+                endMs_ = endMs;
+            }
+        }
+        return key_;
+    }
+
+private:
+    const platform::DateFormatter& format_;
+    const platform::Calendar calendar_;   // the process zone, as the formatter's
+    double startMs_ = 0;                  // [startMs_, endMs_): the day of key_, or empty
+    double endMs_ = 0;
+    std::string key_;
+};
+
+}  // namespace
+
 void DateImageListWorker::rankImageFiles(const SourceList& list) {
-    // Each record's day is formatted once; a day's date record is made from that text once.
+    // A day's text is formatted once while the records stay in that day; a day's date record is
+    // made from that text once.
     const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
     const std::string today = dayFormat.string(platform::currentDate());
     const GroupSpaceDate undated(std::nullopt, std::nullopt);
     const std::string undatedKey = dayKeyOf(undated);
+    DayKeyFormatter days(dayFormat);
     groupImageFilesByDay(
         list,
         [&](const CARespFile& file) {
             const auto when = file.lastOpTime();
-            return when ? dayFormat.string(*when) : undatedKey;
+            return when ? days.keyOf(*when) : undatedKey;
         },
         [&](const CARespFile& file, const std::string& key) {
             return file.lastOpTime() ? std::make_shared<GroupSpaceDate>(std::string_view(key), today)
@@ -86,16 +148,23 @@ void DateImageListWorker::rankImageFiles(const SourceList& list) {
 void DateImageListWorker::groupImageFilesByDay(const SourceList& list, const DayKeyOf& dayKey, const NewDayDate& newDate) {
     dateImagesList.clear();
     groupsByDay_.clear();
+    // Runs of records of one day look their group up once.
+    std::string runKey;
+    DateImages* run = nullptr;
     for (const auto& entry : list) {
-        const auto file = std::dynamic_pointer_cast<CARespFile>(entry);
+        auto file = std::dynamic_pointer_cast<CARespFile>(entry);
         if (!file) continue;
-        const std::string key = dayKey(*file);
-        auto& group = groupsByDay_[key];
-        if (!group) {
-            group = std::make_shared<DateImages>(newDate(*file, key));
-            dateImagesList.push_back(group);
+        std::string key = dayKey(*file);
+        if (!run || key != runKey) {
+            auto& group = groupsByDay_[key];
+            if (!group) {
+                group = std::make_shared<DateImages>(newDate(*file, key));
+                dateImagesList.push_back(group);
+            }
+            run = group.get();
+            runKey = std::move(key);
         }
-        group->addImageFile(platform::Value(file));
+        run->addImageFile(platform::Value(std::move(file)));
     }
 }
 
@@ -109,19 +178,7 @@ std::shared_ptr<DateImages> DateImageListWorker::FindDateImagesByRankDate(const 
 }
 
 std::vector<std::vector<ObjectPtr>> DateImageListWorker::constructCellData(const std::vector<ObjectPtr>& files) {
-    std::vector<std::vector<ObjectPtr>> rows;
-    std::vector<ObjectPtr> row;
-    row.reserve(kRowWidth);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        row.push_back(files[i]);
-        if (i % kRowWidth == kRowWidth - 1) {
-            rows.push_back(std::move(row));
-            row = {};
-            row.reserve(kRowWidth);
-        }
-    }
-    if (!row.empty()) rows.push_back(std::move(row));
-    return rows;
+    return cutIntoRows(files.size(), [&](std::size_t i) { return files[i]; });
 }
 
 std::shared_ptr<CARespFile> DateImageListWorker::getFileForIndex3D(std::int64_t section, std::int64_t row,

@@ -2,10 +2,15 @@
 // position look-ups, which thumbnails can be ticked, the cells' thumbnails and the row heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -122,6 +127,102 @@ TEST_F(DateImageGridTest, GroupsRecordsByDayInListOrderWithRowsOfFour) {
     build({});
     ASSERT_EQ(worker->currentListWokerData()->sectionDataList.size(), 1u);
     EXPECT_EQ(worker->searchSec(), worker->currentListWokerData()->sectionDataList[0]);
+}
+
+// Records by their local day, each formatted on its own, in order of first appearance: the grouping
+// the grid must give whatever shortcuts it takes.
+std::vector<std::pair<std::string, std::vector<std::int64_t>>> daysFormattedOneByOne(
+    const std::vector<std::shared_ptr<CARespFile>>& files) {
+    const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
+    std::vector<std::pair<std::string, std::vector<std::int64_t>>> days;
+    for (const auto& file : files) {
+        const auto when = file->lastOpTime();
+        const std::string key = when ? dayFormat.string(*when) : "--";
+        auto day = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.first == key; });
+        if (day == days.end()) day = days.insert(days.end(), {key, {}});
+        day->second.push_back(file->fileId);
+    }
+    return days;
+}
+
+TEST_F(DateImageGridTest, DaysAndOrderHoldAcrossMidnightsDstChangesAndUnsortedRecords) {
+    // UTC seconds of a wall time in UTC.
+    const auto utc = [](int y, int mo, int d, int h, int mi, double s) {
+        std::tm parts{};
+        parts.tm_year = y - 1900;
+        parts.tm_mon = mo - 1;
+        parts.tm_mday = d;
+        parts.tm_hour = h;
+        parts.tm_min = mi;
+        return static_cast<double>(::timegm(&parts)) + s;
+    };
+    struct Case {
+        const char* zone;
+        std::vector<double> times;   // NaN: a record without a date
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        // Newest first across midnights, the last millisecond of a day, equal times, a record
+        // without a date, then older days out of order and back to a day already seen.
+        {"UTC",
+         {utc(2026, 3, 10, 0, 0, 0), utc(2026, 3, 10, 0, 0, 0), utc(2026, 3, 9, 23, 59, 59.9999),
+          utc(2026, 3, 9, 23, 59, 59.999), utc(2026, 3, 9, 0, 0, 0), utc(2026, 3, 8, 23, 59, 59), none,
+          utc(2026, 3, 10, 12, 0, 0), utc(2026, 3, 9, 12, 0, 0), utc(2026, 3, 7, 1, 0, 0), utc(2026, 3, 9, 0, 0, 0),
+          utc(2026, 3, 10, 0, 0, 0) - 0.0004, utc(2026, 3, 10, 0, 0, 0)}},
+        // Local days that are not UTC days; the spring change to summer time at 02:00.
+        {"Europe/Berlin",
+         {utc(2026, 3, 29, 22, 30, 0), utc(2026, 3, 29, 21, 59, 59), utc(2026, 3, 29, 1, 30, 0),
+          utc(2026, 3, 29, 0, 59, 0), utc(2026, 3, 28, 23, 30, 0), utc(2026, 3, 28, 22, 59, 0),
+          utc(2026, 3, 28, 12, 0, 0), utc(2026, 3, 29, 22, 0, 0), utc(2026, 3, 29, 21, 59, 59.999)}},
+        // Summer time began at midnight (no 00:00 on 4 November) and ended at midnight (23:00 on
+        // 16 February twice).
+        {"America/Sao_Paulo",
+         {utc(2019, 2, 17, 3, 30, 0), utc(2019, 2, 17, 3, 0, 0), utc(2019, 2, 17, 2, 59, 59),
+          utc(2019, 2, 17, 2, 30, 0), utc(2019, 2, 17, 2, 0, 0), utc(2019, 2, 17, 1, 59, 59),
+          utc(2019, 2, 17, 1, 30, 0), utc(2019, 2, 16, 2, 0, 0), utc(2019, 2, 16, 1, 59, 59),
+          utc(2018, 11, 4, 3, 30, 0), utc(2018, 11, 4, 3, 0, 0), utc(2018, 11, 4, 2, 59, 59),
+          utc(2018, 11, 3, 3, 0, 0), utc(2018, 11, 3, 2, 59, 59)}},
+        // 30 December 2011 was skipped.
+        {"Pacific/Apia",
+         {utc(2011, 12, 31, 10, 30, 0), utc(2011, 12, 30, 10, 0, 0), utc(2011, 12, 30, 9, 59, 59),
+          utc(2011, 12, 30, 9, 30, 0), utc(2011, 12, 29, 10, 0, 0), utc(2011, 12, 29, 9, 59, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ASSERT_TRUE(platform::setDefaultTimeZone(c.zone));
+        std::vector<std::shared_ptr<CARespFile>> files;
+        for (const double t : c.times) {
+            auto photo = gridPhoto(static_cast<std::int64_t>(files.size()) + 1, 0);
+            if (std::isnan(t)) {
+                photo = std::make_shared<CARespFile>();
+                photo->fileId = static_cast<std::int64_t>(files.size()) + 1;
+            } else {
+                photo->setLastOpTime(platform::Date{t});
+            }
+            files.push_back(std::move(photo));
+        }
+        build(files);
+        std::vector<std::pair<std::string, std::vector<std::int64_t>>> grouped;
+        for (const auto& group : worker->dateImagesList) {
+            auto& day = grouped.emplace_back(DateImageListWorker::dayKeyOf(*group->date), std::vector<std::int64_t>{});
+            for (const auto& file : *group->imageFiles) day.second.push_back(std::static_pointer_cast<CARespFile>(file.object())->fileId);
+            EXPECT_EQ(worker->FindDateImagesByRankDate(*group->date), group);
+        }
+        EXPECT_EQ(grouped, daysFormattedOneByOne(files));
+    }
+    // The days themselves, written out where the zone's changes fall at midnight.
+    ASSERT_TRUE(platform::setDefaultTimeZone("America/Sao_Paulo"));
+    const std::vector<double> around = {utc(2019, 2, 17, 3, 0, 0), utc(2019, 2, 17, 2, 59, 59), utc(2019, 2, 17, 1, 30, 0),
+                                        utc(2018, 11, 4, 3, 0, 0), utc(2018, 11, 4, 2, 59, 59)};
+    std::vector<std::shared_ptr<CARespFile>> files;
+    for (std::size_t i = 0; i < around.size(); ++i) {
+        files.push_back(gridPhoto(static_cast<std::int64_t>(i) + 1, 0));
+        files.back()->setLastOpTime(platform::Date{around[i]});
+    }
+    build(files);
+    std::vector<std::string> keys;
+    for (const auto& group : worker->dateImagesList) keys.push_back(DateImageListWorker::dayKeyOf(*group->date));
+    EXPECT_EQ(keys, (std::vector<std::string>{"2019-02-17", "2019-02-16", "2018-11-04", "2018-11-03"}));
 }
 
 TEST_F(DateImageGridTest, PositionsOutsideThePhotosGiveNoRecord) {
