@@ -607,10 +607,11 @@ void wait(const std::string& argument) {
             waitFailed("no local notification came after " + seconds + " s");
         return;
     }
-    if (until == "timers") {   // until each step scheduled on the main loop within the limit has run
+    if (until == "timers") {   // until each step the app had scheduled on the main loop, due within the limit, has run
         const auto& clock = platform::Clock::current();
         const std::int64_t end = clock.monotonicNanos() + platform::Clock::toNanos(value);
-        if (!platform::RunLoop::main().runUntil([&] { return platform::RunLoop::nextOneShotDeadline() > end; },
+        const std::uint64_t mark = platform::RunLoop::oneShotsMark();
+        if (!platform::RunLoop::main().runUntil([&] { return platform::RunLoop::oneShotsPending(mark, end) == 0; },
                                                 value + 1))
             waitFailed("a timer of the main loop still due after " + seconds + " s (" +
                        platform::RunLoop::nextOneShotOrigin() + ")");

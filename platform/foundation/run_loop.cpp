@@ -141,6 +141,21 @@ public:
         return next;
     }
 
+    // The sequence number the next timer gets: timers scheduled from now on have it or a later one.
+    std::uint64_t nextTimerSeq() const {
+        std::lock_guard lock(mutex_);
+        return nextSeq_;
+    }
+
+    // How many one-shot, not standing timers numbered below `before` are still to fire by `deadline`.
+    std::size_t oneShotsPending(std::uint64_t before, std::int64_t deadline) const {
+        std::lock_guard lock(mutex_);
+        const Now now = Now::read();
+        return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [&](const auto& timer) {
+            return !timer->repeats() && !timer->standing() && timer->seq() < before && timer->dueAt(now) <= deadline;
+        }));
+    }
+
     std::thread::id owner() const { return owner_; }
     bool isCurrent() const override { return std::this_thread::get_id() == owner_; }
 
@@ -478,6 +493,16 @@ std::string RunLoop::nextOneShotOrigin() {
     const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(origin->name(), nullptr, nullptr, &status),
                                                            &std::free);
     return status == 0 && name ? name.get() : origin->name();
+}
+
+std::uint64_t RunLoop::oneShotsMark() {
+    const LoopImpl* loop = mainLoop.load();
+    return loop ? loop->nextTimerSeq() : 0;
+}
+
+std::size_t RunLoop::oneShotsPending(std::uint64_t mark, std::int64_t deadline) {
+    const LoopImpl* loop = mainLoop.load();
+    return loop ? loop->oneShotsPending(mark, deadline) : 0;
 }
 
 std::shared_ptr<Timer> RunLoop::postDelayed(double seconds, std::function<void()> fn) {

@@ -92,6 +92,11 @@ public:
     static std::int64_t nextOneShotDeadline();
     // What that timer runs (the demangled type of the code that scheduled it), or empty.
     static std::string nextOneShotOrigin();
+    // A mark of the main loop's timers scheduled so far, and how many of the one-shot, not standing
+    // ones scheduled before that mark are still to fire by `deadline` (clock monotonic ns): the steps
+    // the app had scheduled at the mark, without those they schedule in turn.
+    static std::uint64_t oneShotsMark();
+    static std::size_t oneShotsPending(std::uint64_t mark, std::int64_t deadline);
 };
 
 }  // namespace platform
