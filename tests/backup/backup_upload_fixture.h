@@ -31,7 +31,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
-#include "backup_waits.h"
+#include "support/work_under_way.h"
 #include "support/hang_guard.h"
 #include "transfer/transfer_fixture.h"
 
@@ -95,7 +95,7 @@ protected:
         emulator().holdAnswers(kDataPath, false);
         emulator().releaseHeldRequests();
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        backup_waits::runUntilWorkDone();
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         // The sign-out: the file-system facade forgets the user's lists and remembered photo folder
         // (else the next test's set-up reads this emulator's folder id before its own folder is
         // made), and both queues forget the user.
@@ -140,8 +140,8 @@ protected:
     // fires on work that is merely slow.
     bool waitFor(const std::function<bool()>& done, int rounds = 400) {
         for (int i = 0; i < rounds; ++i) {
-            if (!runMainUntil([&] { return done() || backup_waits::workUnderWay(heldCount()).empty(); })) {
-                ADD_FAILURE() << "work still under way at the hang limit:" << backup_waits::workUnderWay(heldCount());
+            if (!runMainUntil([&] { return done() || testsupport::workUnderWay(heldCount()).empty(); })) {
+                ADD_FAILURE() << "work still under way at the hang limit:" << testsupport::workUnderWay(heldCount());
                 return false;
             }
             if (done()) return true;
@@ -154,13 +154,13 @@ protected:
     // Advances the clock once the work under way, the held requests aside, has run, and runs the
     // main loop until what came due has run too.
     void advanceWhenDone(double seconds) {
-        ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); }, [this] { return heldCount(); }));
+        ASSERT_TRUE(testsupport::advanceWhenDone([&] { advanceAndRun(seconds); }, [this] { return heldCount(); }));
     }
     // Runs the main loop, without moving the clock, until the work under way has run (the requests
     // the emulator holds aside).
     void settle() {
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
-        ASSERT_TRUE(backup_waits::runUntilWorkDone([this] { return heldCount(); }));
+        ASSERT_TRUE(testsupport::waitForWorkToEnd([this] { return heldCount(); }));
         drainUploadThread();
     }
     // The requests the emulator holds on the upload paths.

@@ -7,7 +7,7 @@
 #include "backup/SpaceChecker.h"
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup_reminder_fixture.h"
-#include "backup_waits.h"
+#include "support/work_under_way.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/user_defaults.h"
@@ -30,7 +30,7 @@ protected:
 
     bool proposed() { return ui.findByText("您的手机内存使用超过90%，") != nullptr; }
     // Runs the main loop until the reading's work and what it posted to the main loop have run.
-    static void settleMain() { ASSERT_TRUE(backup_waits::runUntilWorkDone()); }
+    static void settleMain() { ASSERT_TRUE(testsupport::waitForWorkToEnd()); }
     static std::optional<platform::Date> lastCheckDate() {
         return platform::UserDefaults::standard().dateForKey("LastSpaceCheckDate_alice");
     }

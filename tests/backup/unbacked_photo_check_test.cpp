@@ -9,7 +9,7 @@
 #include "backup/AssetsLibraryScanner.h"
 #include "backup/PhotoAutoBackupChecker.h"
 #include "backup_reminder_fixture.h"
-#include "backup_waits.h"
+#include "support/work_under_way.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/user_defaults.h"
@@ -183,7 +183,7 @@ TEST_F(UnbackedPhotoCheckTest, AHundredPhotosOrAHundredUnbackedShowNothing) {
             ASSERT_TRUE(waitUntil([&] { return source_->backedUpQueries == 1; }));
         }
         drainCheckThread();
-        ASSERT_TRUE(backup_waits::runUntilWorkDone());
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());
         EXPECT_EQ(source_->backedUpQueries, c.scans ? 1 : 0);
         EXPECT_EQ(checker_->assetsScanner()->scanningNum(), 0);
         EXPECT_FALSE(invited());
@@ -220,7 +220,7 @@ TEST_F(UnbackedPhotoCheckTest, ScheduleTenSecondsThenWeeklyAndNoCheckWithinAWeek
     drainCheckThread();
     EXPECT_EQ(source_->groupQueries, 1);
     EXPECT_EQ(checker_->assetsScanner()->scanningNum(), 0);
-    ASSERT_TRUE(backup_waits::runUntilWorkDone());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_EQ(source_->backedUpQueries, 0);
     EXPECT_FALSE(invited());
     EXPECT_EQ(checker_->nextCheckTime(), start + 10 + PhotoAutoBackupChecker::kCheckInterval);
@@ -240,7 +240,7 @@ TEST_F(UnbackedPhotoCheckTest, ScheduleTenSecondsThenWeeklyAndNoCheckWithinAWeek
     drainCheckThread();
     source_->answer();
     drainCheckThread();
-    ASSERT_TRUE(backup_waits::runUntilWorkDone());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_FALSE(invited());
     EXPECT_FALSE(lastNotifyDate());
 }

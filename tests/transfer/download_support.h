@@ -32,7 +32,7 @@
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/hub/TransferListManager.h"
 #include "transfer/qos_support.h"
-#include "transfer/settled_support.h"
+#include "support/work_under_way.h"
 
 namespace downloadtest {
 
@@ -190,7 +190,7 @@ protected:
     }
     // Lets posted work and delayed reports run out: moves the clock on by 1 s and waits until what
     // fell due and what it set off has ended.
-    void settle() { ASSERT_TRUE(transfertest::settledOver(clock(), 1)); }
+    void settle() { ASSERT_TRUE(testsupport::letWorkEnd([this](double by) { advanceAndRun(by); })); }
 
     static std::string contentsOf(const std::string& path) {
         const auto bytes = platform::fs::readFile(path);

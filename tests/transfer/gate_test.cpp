@@ -61,7 +61,7 @@ TEST_F(MobileDataGateTest, AsksOnCellularUntilWifiOrNoNetworkClearsTheAnswer) {
     advanceAndRun(3700);
     EXPECT_FALSE(gate().canPerformTaskWithNoWifi());
     gate().handleNetworkStatusChanged(2);
-    ASSERT_TRUE(transfertest::settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_FALSE(asking());
     EXPECT_EQ(observer->said.size(), 2u);
 
@@ -80,7 +80,7 @@ TEST_F(MobileDataGateTest, CancelLeavesObserversPausedAndTheForegroundAsksAgain)
     gate().startMonitor(observer);
     // Cellular without a known radio technology: no question.
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, std::nullopt));
-    ASSERT_TRUE(transfertest::settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_FALSE(asking());
     EXPECT_TRUE(observer->said.empty());
 
@@ -124,7 +124,7 @@ protected:
     bool toasted(const char* text) { return runMainUntil([&] { return ui().findByText(text) != nullptr; }); }
     // Whether the toast shows once what the step set off has run: for the checks that none does.
     bool toastShown(const char* text) {
-        EXPECT_TRUE(transfertest::settled());
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         return ui().findByText(text) != nullptr;
     }
 };
@@ -157,10 +157,10 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     const auto panel = toast->superview()->convertRectToView(toast->superview()->bounds(), window().get());
     EXPECT_DOUBLE_EQ(panel.maxY(), window()->bounds().height() - platform::ui::ToastOverlay::kVerticalPadding);
     advanceAndRun(2.1);
-    ASSERT_TRUE(transfertest::settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_TRUE(ui().findByText("正在使用2G/3G网络"));
     advanceAndRun(0.4);
-    ASSERT_TRUE(transfertest::settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_FALSE(ui().findByText("正在使用2G/3G网络"));
     EXPECT_TRUE(waitFor([&] {
         return upload->state() != UploadObject::Paused &&
@@ -182,7 +182,7 @@ TEST_F(FlowPromptTest, SignInResumesOnlyWhatTheNetworkAndTheUsersChoiceAllow) {
     ASSERT_TRUE(waitFor([&] { return upload->state() == UploadObject::Paused && listed(upload); }));
     // Once what the step set off has run: had it resumed the upload, it would have by then.
     const auto staysPaused = [&] {
-        EXPECT_TRUE(transfertest::settled());
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         return upload->state() == UploadObject::Paused;
     };
     const auto asking = [&] { return ui().findByText("正在使用非wifi网络") != nullptr; };

@@ -74,7 +74,7 @@ protected:
     // Moves the clock once no request is under way; a tick that falls due has run on return, and
     // what it sent has been answered.
     bool step(double seconds) {
-        const auto settled = transfertest::settledOver(clock(), seconds, seconds);
+        const auto settled = testsupport::letWorkEnd([this](double by) { advanceAndRun(by); }, seconds, seconds);
         EXPECT_TRUE(settled);
         return settled;
     }

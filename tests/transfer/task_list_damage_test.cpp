@@ -245,7 +245,7 @@ class UploadListDamageTest : public transfertest::EmulatorFixture {
 protected:
     void TearDown() override {
         if (queue) queue->resetAll();
-        EXPECT_TRUE(transfertest::settled());
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         queue.reset();
         EmulatorFixture::TearDown();
     }
@@ -258,7 +258,7 @@ protected:
 
     std::shared_ptr<UploadManager> restartedQueue() {
         if (queue) queue->resetAll();
-        EXPECT_TRUE(transfertest::settled());
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         auto made = std::make_shared<UploadManager>();
         made->reloadUploadList();
         made->workThread().perform([] {}, true);   // loaded
@@ -267,7 +267,7 @@ protected:
 
     std::vector<std::string> namesInList() {
         std::vector<std::string> names;
-        EXPECT_TRUE(transfertest::settled());   // the snapshot has reached the main thread
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());   // the snapshot has reached the main thread
         for (const auto& task : queue->GetUploadTaskList()) names.push_back(task->fileName());
         return names;
     }
@@ -285,7 +285,7 @@ TEST_F(UploadListDamageTest, TheFirstTasksComeBackAfterOneByteOfAnotherIsDamaged
         queue->PauseAll();   // after the two were added: the worker runs them in order
         queue->SaveUploadList(true);
         queue->workThread().perform([] {}, true);
-        ASSERT_TRUE(transfertest::settled());   // a request the first task sent before the pause has answered, and changed nothing
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());   // a request the first task sent before the pause has answered, and changed nothing
         ASSERT_EQ(namesInList(), (std::vector<std::string>{"one.txt", "two.txt"}));
 
         const std::string path = queue->taskInfoFilePath();
@@ -301,7 +301,7 @@ TEST_F(UploadListDamageTest, TheFirstTasksComeBackAfterOneByteOfAnotherIsDamaged
         queue->UploadFile(newFile("three.txt"), -11, nullptr);
         queue->PauseAll();
         queue->workThread().perform([] {}, true);
-        ASSERT_TRUE(transfertest::settled());
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());
         const auto names = namesInList();
         ASSERT_GE(names.size(), 2u) << "byte " << int(hostile);
         EXPECT_EQ(names.front(), "one.txt");

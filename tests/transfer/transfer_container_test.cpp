@@ -5,6 +5,8 @@
 #include "UI/CommonUI/controls/CLSegmentedViewController.h"
 #include "kesto/KestoSegmentedControl.h"
 #include "platform/ui/label.h"
+#include "support/work_under_way.h"
+#include "transfer/engine/DownloadObject.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferListContainerViewController.h"
@@ -81,6 +83,30 @@ TEST_F(TransferContainerTest, TheInProgressBadgeFollowsTheHubAndAFinishOnTheDown
     EXPECT_EQ(badgeText(screen->downloadFinishedTipsBadge), "hidden");
     const auto page = std::dynamic_pointer_cast<FinishedDownloadListWorkerViewController>(screen->items()[2]->controller());
     ASSERT_TRUE(waitFor([&] { return page->dataListSource.size() == 1; }));
+}
+
+// The queue reports a download's insertion to the hub after starting it: a small file can finish,
+// and be reported finished, first. The hub then lists it as finished on the insertion, and the open
+// finished-downloads page shows it.
+TEST_F(TransferContainerTest, ADownloadReportedFinishedBeforeItsInsertionShowsOnTheDownloadPage) {
+    const auto screen = show(std::make_shared<TransferListContainerViewController>());
+    ui().tap("已下载");
+    platform::RunLoop::main().runUntilIdle();
+    const auto page = std::dynamic_pointer_cast<FinishedDownloadListWorkerViewController>(screen->items()[2]->controller());
+    ASSERT_TRUE(page);
+    auto file = *remoteFile("a.bin");
+    file.fileSize = 0;   // an empty file is finished as soon as it begins
+    const auto task = DownloadObject::initWithFile(file, {});
+    ASSERT_TRUE(task && task->BeginDownload(true));
+    ASSERT_EQ(task->state(), DownloadObject::kStateFinished);
+
+    hub().onDownLoadFinish(task);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
+    EXPECT_TRUE(page->dataListSource.empty());   // not listed yet: the hub does not know the task
+    hub().onAddDownLoads({task});
+    ASSERT_TRUE(waitFor([&] { return hub().finishedDownloadList().size() == 1; }));
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
+    EXPECT_EQ(page->dataListSource.size(), 1u);
 }
 
 }  // namespace workerlisttest

@@ -19,7 +19,7 @@
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
 #include "transfer/qos_support.h"
-#include "transfer/settled_support.h"
+#include "support/work_under_way.h"
 
 namespace transfertest {
 

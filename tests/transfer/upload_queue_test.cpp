@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         CloudAPITaskManager::instance().setMaxConcurrentOperationCount(CloudAPITaskManager::width());
         if (queue) queue->resetAll();
-        EXPECT_TRUE(settled());
+        EXPECT_TRUE(testsupport::waitForWorkToEnd());
         queue.reset();
         EmulatorFixture::TearDown();
     }
@@ -157,7 +157,7 @@ TEST_F(UploadQueueTest, CutUploadResumesFromServerOffsetAfterRebuild) {
     queue->PauseAll();
     ASSERT_TRUE(runMainUntil([&] { return task->state() == UploadObject::Paused; }));
     queue->resetAll();
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     queue.reset();
     task.reset();
 
@@ -212,7 +212,7 @@ TEST_F(UploadQueueTest, PauseWhileCreatingKeepsTheTaskPaused) {
     platform::Interceptors::remove(hook);
     ASSERT_TRUE(sent);
     // The create under way answers, and 10 s pass on the clock: nothing starts the task again.
-    ASSERT_TRUE(settledOver(clock(), 10, 1));
+    ASSERT_TRUE(testsupport::letWorkEnd([this](double by) { advanceAndRun(by); }, 10, 1));
     EXPECT_EQ(task->state(), UploadObject::Paused);
     EXPECT_EQ(task->uploadFileId(), -1);
     EXPECT_EQ(emulator().requestCount(kDataPath), 0);
@@ -264,7 +264,7 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
     // A state moved by a run, a field moved without a state change, a removal and an addition.
     queue->ResumeUpload(tasks[0]);
     ASSERT_TRUE(waitForState(tasks[0], UploadObject::Finished));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     tasks[1]->setParentFolderId(777);
     queue->RemoveUpload(tasks[2]);
     auto added = queue->UploadFile("file://" + writeRandomFile("added.bin", 100), kRoot, nullptr);
@@ -278,7 +278,7 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
     const std::int64_t finishedId = tasks[0]->uploadFileId();
     ASSERT_NE(finishedId, -1);
     queue->resetAll();
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     queue = newQueue();
     ASSERT_TRUE(runMainUntil([&] { return namesInList() == names; }));
     struct Row {
@@ -347,7 +347,7 @@ TEST_F(UploadQueueTest, AFileTheServiceRefusesFailsOnceWithoutCopies) {
     ASSERT_TRUE(waitForState(task, UploadObject::Failed));
     EXPECT_EQ(task->uploadError(), UploadObject::ServiceRefused);
     // 10 s on the clock, past any retry: the task stays failed and asks nothing more.
-    ASSERT_TRUE(settledOver(clock(), 10, 0.5));
+    ASSERT_TRUE(testsupport::letWorkEnd([this](double by) { advanceAndRun(by); }, 10, 0.5));
     EXPECT_EQ(task->state(), UploadObject::Failed);
     EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
     EXPECT_EQ(failures, 1);
@@ -476,7 +476,7 @@ TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
     EXPECT_EQ(add(2, kRoot), nth(2));
     ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 3; }));
     for (const auto& task : queue->GetUploadTaskList()) ASSERT_TRUE(waitForState(task, UploadObject::Finished));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     const auto first = queue->GetUploadTaskList();
     queue->RemoveUpload(first[1]);
     first[2]->setParentFolderId(777);
@@ -484,7 +484,7 @@ TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
     EXPECT_EQ(add(4, kRoot), nth(2)) << "the name of the task moved to another folder is free";
     ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
     for (const auto& task : queue->GetUploadTaskList()) ASSERT_TRUE(waitForState(task, UploadObject::Finished));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     queue->SaveUploadList(true);
     queue->workThread().perform([] {}, true);
 

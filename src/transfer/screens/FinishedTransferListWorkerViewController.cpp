@@ -154,8 +154,11 @@ std::shared_ptr<TransferRightMaskViewController> FinishedDownloadListWorkerViewC
 
 void FinishedDownloadListWorkerViewController::addNotification() {
     using Self = TransferListWorkerViewController;
+    // A small file can finish before its insertion reaches the hub, which then lists it as finished
+    // on the insertion: the page re-reads the list on both.
     observers_ = {observeOnMain(TMDownloadListRemovedNotification, &Self::downloadListRemovedNotification),
-                  observeOnMain(TMDownloadFinishNotification, &Self::downloadFinishNotification)};
+                  observeOnMain(TMDownloadFinishNotification, &Self::downloadFinishNotification),
+                  observeOnMain(TMDownloadListInsertedNotification, &Self::downloadFinishNotification)};
 }
 
 std::vector<std::shared_ptr<FileOper>> FinishedDownloadListWorkerViewController::getMutilSelectOperList() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../backup_reminder_fixture.h"
-#include "../backup_waits.h"
+#include "support/work_under_way.h"
 #include "backup/screens/AssetListWorker.h"
 #include "backup/screens/AssetListWorkerViewController.h"
 #include "platform/foundation/date.h"
@@ -69,7 +69,7 @@ protected:
 
     // Runs the main loop until the work handed to other threads (a library read, the upload queue's
     // worker) and what it posted back have run.
-    static void settleMain() { ASSERT_TRUE(backup_waits::runUntilWorkDone()); }
+    static void settleMain() { ASSERT_TRUE(testsupport::waitForWorkToEnd()); }
 
     // The texts the table's section headers show ("?" for a header not on screen).
     static std::vector<std::string> headerTexts(AssetListWorkerViewController& screen) {

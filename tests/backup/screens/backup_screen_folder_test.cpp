@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../backup_reminder_fixture.h"
-#include "../backup_waits.h"
+#include "support/work_under_way.h"
 #include "backup/screens/BackupDateImageListWorkerViewController.h"
 #include "files/FileSystemManager.h"
 #include "platform/device/device.h"
@@ -52,8 +52,8 @@ protected:
     bool waitFor(const std::function<bool()>& done) { return runMainUntil(done); }
     // Advances the clock once the work under way (the held folder creation aside) has run.
     void advanceWhenDone(double seconds) {
-        ASSERT_TRUE(backup_waits::advanceWhenDone([&] { advanceAndRun(seconds); },
-                                                  [this] { return emulator().heldRequests(kFolderCreatePath).size(); }));
+        ASSERT_TRUE(testsupport::advanceWhenDone([&] { advanceAndRun(seconds); },
+                                                 [this] { return emulator().heldRequests(kFolderCreatePath).size(); }));
     }
 
     std::unique_ptr<backup_reminder_fixture::BackupScreenStage> stage_;
@@ -104,7 +104,7 @@ TEST_F(BackupFolderListTest, AClosedScreenStopsAskingForTheFolderAndIsReleased) 
 
     const std::weak_ptr<BackupDateImageListWorkerViewController> closed = screen_;
     stage_->navigation->popViewController(false);
-    ASSERT_TRUE(backup_waits::runUntilWorkDone());
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
     EXPECT_FALSE(screen_->isRetryPending());
     screen_.reset();
     EXPECT_TRUE(closed.expired());
