@@ -209,12 +209,12 @@ std::int64_t Application::applicationIconBadgeNumber() const { return state_->ic
 
 // --- Touches ---
 
-Application::TouchId Application::beginTouch(Point screenPoint) {
+Application::TouchId Application::beginTouch(Point screenPoint, std::optional<double> at) {
     CV_ASSERT_MAIN_THREAD();
     auto& s = *state_;
     auto touch = std::make_shared<Touch>();
     touch->id_ = ++s.lastId;
-    touch->timestamp_ = currentMediaTime();
+    touch->timestamp_ = at.value_or(currentMediaTime());
     touch->screen_ = screenPoint;
     Window* window = nullptr;
     touch->view_ = hitTestWindows(s.windows, screenPoint, &window);
@@ -243,13 +243,15 @@ Application::TouchId Application::beginTouch(Point screenPoint) {
     return touch->id_;
 }
 
-void Application::moveTouch(TouchId id, Point screenPoint) { update(id, TouchPhase::Moved, &screenPoint); }
+void Application::moveTouch(TouchId id, Point screenPoint, std::optional<double> at) {
+    update(id, TouchPhase::Moved, &screenPoint, at);
+}
 
-void Application::endTouch(TouchId id) { update(id, TouchPhase::Ended, nullptr); }
+void Application::endTouch(TouchId id, std::optional<double> at) { update(id, TouchPhase::Ended, nullptr, at); }
 
 void Application::cancelTouch(TouchId id) { update(id, TouchPhase::Cancelled, nullptr); }
 
-void Application::update(TouchId id, TouchPhase phase, const Point* screenPoint) {
+void Application::update(TouchId id, TouchPhase phase, const Point* screenPoint, std::optional<double> at) {
     CV_ASSERT_MAIN_THREAD();
     auto& s = *state_;
     const auto it = std::find_if(s.active.begin(), s.active.end(), [id](const auto& t) { return t->id_ == id; });
@@ -262,7 +264,7 @@ void Application::update(TouchId id, TouchPhase phase, const Point* screenPoint)
         touch->location_ = touch->window_ ? touch->window_->convertPointFromScreen(*screenPoint) : *screenPoint;
     }
     touch->phase_ = phase;
-    touch->timestamp_ = currentMediaTime();
+    touch->timestamp_ = at.value_or(currentMediaTime());
     dispatch(touch, phase);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/geometry.h"
@@ -40,9 +41,11 @@ public:
     // recognizers of that view and its ancestors, then up the responder chain from the view,
     // unless a recognizer has taken it (cancelsTouchesInView). Calls with an unknown or finished
     // id do nothing.
-    TouchId beginTouch(Point screenPoint);
-    void moveTouch(TouchId id, Point screenPoint);
-    void endTouch(TouchId id);
+    // `at` is when the finger did it (media time, as Event::timestamp), by default now: a stroke whose
+    // events reach the app late still moves at the finger's speed.
+    TouchId beginTouch(Point screenPoint, std::optional<double> at = std::nullopt);
+    void moveTouch(TouchId id, Point screenPoint, std::optional<double> at = std::nullopt);
+    void endTouch(TouchId id, std::optional<double> at = std::nullopt);
     void cancelTouch(TouchId id);
     // Cancels the touches down and fails recognizers that wait for more (a clean slate).
     void cancelAllTouches();
@@ -77,7 +80,7 @@ private:
     // fails rivals, takes the touches from the views), and the end of one's gesture.
     bool recognizerMayBegin(GestureRecognizer& recognizer);
     void recognizerSettled();
-    void update(TouchId id, TouchPhase phase, const Point* screenPoint);
+    void update(TouchId id, TouchPhase phase, const Point* screenPoint, std::optional<double> at = std::nullopt);
     void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
 
     std::unique_ptr<State> state_;

@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/graphics/image.h"
 #include "platform/foundation/date.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/main_thread.h"
@@ -212,20 +213,24 @@ void UIDriver::twoFingerDrag(View& view, Point translation, double seconds) {
 
 void UIDriver::stroke(Point from, Point translation, double seconds, int fingers) {
     auto& app = Application::instance();
+    // Each event carries the time the finger made it, so a busy machine that hands them over late
+    // does not slow the stroke down (a swipe that turns a page still turns it).
+    const double start = currentMediaTime();
     std::vector<Point> starts;
     std::vector<Application::TouchId> touches;
     for (int finger = 0; finger < fingers; ++finger) {
         starts.push_back({from.x + finger * kTwoFingerSpacing, from.y});
-        touches.push_back(app.beginTouch(starts.back()));
+        touches.push_back(app.beginTouch(starts.back(), start));
     }
     const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kMoveInterval - 1e-9)));
     for (int step = 1; step <= steps; ++step) {
         advance(seconds / steps);
         const double done = static_cast<double>(step) / steps;
         for (std::size_t i = 0; i < touches.size(); ++i)
-            app.moveTouch(touches[i], {starts[i].x + translation.x * done, starts[i].y + translation.y * done});
+            app.moveTouch(touches[i], {starts[i].x + translation.x * done, starts[i].y + translation.y * done},
+                          start + seconds * done);
     }
-    for (auto touch : touches) app.endTouch(touch);
+    for (auto touch : touches) app.endTouch(touch, start + seconds);
     settle();
 }
 

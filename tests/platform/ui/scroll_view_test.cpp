@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/foundation/interceptors.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/scroll_view.h"
@@ -141,6 +143,25 @@ TEST_F(ScrollViewTest, PagingSnapsToTheNextPageOnAFlickAndBackOnASlowDrag) {
     ui.drag(*scroll, {200, 0}, 2);   // slow but past half a page
     ui.advance(3);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
+}
+
+// A finger's flick whose events reach the app late (a busy machine) moves at the finger's speed:
+// the events carry the times the finger made them, and the page still turns.
+TEST_F(ScrollViewTest, AFlickWhoseEventsComeLateStillTurnsThePage) {
+    scroll->setFrame({0, 0, 320, 400});
+    scroll->setContentSize({320 * 5, 400});
+    scroll->setPagingEnabled(true);
+    auto& app = platform::ui::Application::instance();
+    const Point from{160, 200};
+    const double start = platform::ui::currentMediaTime();
+    const auto touch = app.beginTouch(from, start);
+    for (int step = 1; step <= 6; ++step) {
+        ui.advance(0.25);   // each move handed over a quarter of a second late
+        app.moveTouch(touch, {from.x - 80.0 * step / 6, from.y}, start + 0.1 * step / 6);
+    }
+    app.endTouch(touch, start + 0.1);
+    ui.advance(3);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 320);
 }
 
 TEST_F(ScrollViewTest, DelegateChoosesWhereTheContentComesToRest) {
