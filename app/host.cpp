@@ -119,6 +119,7 @@ namespace {
 constexpr double kSettleSeconds = 5;    // how long a command waits for the app to catch up
 constexpr double kLoginSeconds = 60;    // the sign-in's requests and their answers, on a busy machine too
 constexpr double kUploadSeconds = 60;   // the queue's tasks to finish, while the network is up
+constexpr double kHangLimitSeconds = 60;   // a step's work beyond its own time, on a busy machine too
 
 const char* statusName(std::int32_t status) {
     switch (status) {
@@ -607,13 +608,15 @@ void wait(const std::string& argument) {
             waitFailed("no local notification came after " + seconds + " s");
         return;
     }
-    if (until == "timers") {   // until each step the app had scheduled on the main loop, due within the limit, has run
+    // Until each step the app had scheduled on the main loop, due within SECONDS, has run; a busy
+    // machine runs them late, so the wait lasts up to the hang limit beyond that.
+    if (until == "timers") {
         const auto& clock = platform::Clock::current();
         const std::int64_t end = clock.monotonicNanos() + platform::Clock::toNanos(value);
         const std::uint64_t mark = platform::RunLoop::oneShotsMark();
         if (!platform::RunLoop::main().runUntil([&] { return platform::RunLoop::oneShotsPending(mark, end) == 0; },
-                                                value + 1))
-            waitFailed("a timer of the main loop still due after " + seconds + " s (" +
+                                                value + kHangLimitSeconds))
+            waitFailed("a step due within " + seconds + " s still not run (" +
                        platform::RunLoop::nextOneShotOrigin() + ")");
         return;
     }

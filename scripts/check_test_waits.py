@@ -59,7 +59,9 @@ PROMISE = re.compile(r"^\s*std::promise<.*>\s+\w+(\s*,\s*\w+)*\s*;")
 SETTLE = re.compile(r"runMainUntil\(\s*\[\]\s*(\(\s*\))?\s*\{\s*return false;\s*\}\s*,\s*([0-9.]+)\s*\)")
 CAST = re.compile(r"\bauto\s*\*?\s+(\w+)\s*=\s*(?:std::)?dynamic_(?:pointer_)?cast<")
 SCRIPT_WAIT = re.compile(r"^\s*wait\s+[0-9.]+\s*$")
-SCRIPT_CONDITION_WAIT = re.compile(r"^\s*wait\s+([0-9.]+)\s+\S")
+# `wait N timers` waits for the steps due within N seconds (a span, not a limit: the host waits
+# up to the hang limit beyond it).
+SCRIPT_CONDITION_WAIT = re.compile(r"^\s*wait\s+([0-9.]+)\s+(?!timers\s*$)\S")
 # A window whose length is the helper's parameter: runMainUntil([] { return false; }, seconds).
 PARAM_SETTLE = re.compile(r"runMainUntil\(\s*\[\]\s*(\(\s*\))?\s*\{\s*return false;\s*\}\s*,\s*([A-Za-z_]\w*)\s*\)")
 FUNCTION = re.compile(r"^\s*(?:(?:static|inline|virtual|constexpr)\s+)*(?:void|bool|auto|int)\s+(\w+)\s*\(([^()]*)\)\s*"
