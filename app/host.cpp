@@ -244,7 +244,7 @@ bool setNetwork(const std::string& argument) {
     auto& network = NetWorkManager::instance();
     const bool seen = platform::RunLoop::main().runUntil(
         [&] { return network.networkStatus() == static_cast<std::int32_t>(status) && !network.isChecking(); },
-        kSettleSeconds);
+        kHangLimitSeconds);   // a busy machine hands the change on late: the next line needs it seen
     if (!seen) std::cout << "the app has not seen the change yet\n";
     return seen;
 }

@@ -480,12 +480,15 @@ TEST_F(DlnaRemoteTest, PhotoSlideShowStartedAtTheLastGoesToTheFirstAfterTenSecon
     EXPECT_EQ(remote->curIndex, 0);
 
     // Stopping ends only the slide show: nothing goes to the renderer.
-    // The first photo's address has reached the renderer first.
+    // The first photo's address and the Play after it have reached the renderer first.
     ASSERT_TRUE(runMainUntil([&] {
-        const auto sets = tv.actionsNamed("SetAVTransportURI");
-        return !sets.empty() && sets.back().args.count("CurrentURIMetaData") &&
-               sets.back().args.at("CurrentURIMetaData").find("<dc:title>p0") != std::string::npos;
+        const auto actions = tv.actions();
+        const auto set = std::find_if(actions.rbegin(), actions.rend(), [](const auto& a) { return a.name == "SetAVTransportURI"; });
+        return set != actions.rend() && set->args.count("CurrentURIMetaData") &&
+               set->args.at("CurrentURIMetaData").find("<dc:title>p0") != std::string::npos &&
+               std::any_of(actions.rbegin(), set, [](const auto& a) { return a.name == "Play"; });
     }));
+    DLNAManager::instance().waitForKitQueue();
     tv.clearActions();
     const auto commands = DLNAManager::instance().transportCommandsSent(tv.options().uuid);
     ui_.tap(*remote->stopPlayBtn);
