@@ -13,7 +13,9 @@
 
 #include <ext/stdio_filebuf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +65,8 @@
 #include "account/UserManagerNotifications.h"
 #include "account/screens/LoginViewController.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/text_provider.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "app/backup_commands.h"
@@ -519,6 +523,46 @@ std::vector<std::string> whatIsBusy() {
 // Set by a wait that ran out: a script stops there and the program ends with a failure.
 bool waitRanOut = false;
 
+// The lines begun so far (a line run from inside another's wait counts as the next).
+std::uint64_t linesBegun = 0;
+
+// A toast shown (ToastOverlay): the texts and labels it showed, and the lines begun by then. A toast
+// lasts a fixed time, so on a stalled machine it can come and go inside one line; `wait shown`
+// still sees one shown since the previous line began.
+struct ShownToast {
+    std::uint64_t line = 0;
+    std::vector<std::string> texts;
+};
+std::vector<ShownToast> toastsShown;
+
+void collectTexts(const platform::ui::View& view, std::vector<std::string>& texts) {
+    if (view.isHidden()) return;
+    if (const auto* provider = dynamic_cast<const platform::ui::TextProvider*>(&view))
+        if (auto text = provider->displayedText(); !text.empty()) texts.push_back(std::move(text));
+    if (!view.accessibilityLabel().empty()) texts.push_back(view.accessibilityLabel());
+    for (const auto& sub : view.subviews()) collectTexts(*sub, texts);
+}
+
+void recordToast(const platform::ui::View& toast) {
+    ShownToast shown{linesBegun, {}};
+    collectTexts(toast, shown.texts);
+    if (!shown.texts.empty()) toastsShown.push_back(std::move(shown));
+}
+
+// A line begins: toasts shown before the previous line began are of no use any more.
+void beginLine() {
+    ++linesBegun;
+    std::erase_if(toastsShown, [](const ShownToast& toast) { return toast.line + 1 < linesBegun; });
+}
+
+// Whether a toast showing the text came since the line before the one under way began (since the
+// launch for the first line).
+bool toastShownSinceLastLine(const std::string& text) {
+    return std::any_of(toastsShown.begin(), toastsShown.end(), [&](const ShownToast& toast) {
+        return toast.line + 1 >= linesBegun && std::find(toast.texts.begin(), toast.texts.end(), text) != toast.texts.end();
+    });
+}
+
 // Says that the wait ran out and what it waited for.
 void waitFailed(const std::string& what) {
     waitRanOut = true;
@@ -643,8 +687,12 @@ void wait(const std::string& argument) {
         platform::ui::UIDriver driver;
         const bool shown = until == "shown";
         const auto any = [&] { return !driver.views(name).empty() || driver.findByClass(name) != nullptr; };
-        if (!platform::RunLoop::main().runUntil([&] { return any() == shown; }, value))
+        // `shown` is also met by a toast that showed the text and went since the previous line began.
+        const auto toast = [&] { return shown && toastShownSinceLastLine(name); };
+        if (!platform::RunLoop::main().runUntil([&] { return any() == shown || toast(); }, value))
             waitFailed("\"" + name + "\" still " + (shown ? "not shown" : "shown") + " after " + seconds + " s");
+        else if (shown && !any())
+            std::cout << "met by a toast shown since the previous line began: \"" << name << "\" (gone now)\n";
         return;
     }
     if (until.empty())
@@ -1062,6 +1110,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             return false;
         }
         if (!script.empty()) std::cout << "> " << line << "\n";
+        beginLine();
         const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
         if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
         modalWaits.push_back(platform::ui::ModalWait::underWay());
@@ -1095,12 +1144,19 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         std::cout.flush();
     };
     // A line run from here that lets the loop run (show, wait) does not start the next line itself.
+    // The pump looks only while an alert is on screen, which either case needs: an alert shown or a
+    // modal wait begun starts it, and it ends once no alert is left, so that a host at rest sleeps.
     bool pumping = false;
-    const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
+    std::shared_ptr<platform::Timer> questionPump;
+    const auto pumpQuestions = [&](platform::Timer& pump) {
         // A question answered leaves the screen before its wait ends: only one still shown counts.
         const auto shown = platform::ui::AlertView::visibleAlerts().size();
+        if (shown == 0) {
+            pump.invalidate();
+            return;
+        }
         const bool question = !tapAlerts.empty() && shown > tapAlerts.back();
-        const bool waiting = shown > 0 && platform::ui::ModalWait::underWay() > modalWaits.back();
+        const bool waiting = platform::ui::ModalWait::underWay() > modalWaits.back();
         if (pumping || !(question || waiting)) return;
         pumping = true;
         runNext();
@@ -1111,7 +1167,19 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             finish();
             host::exitProgram(!script.empty() && waitRanOut ? 1 : 0);
         }
-    });
+    };
+    const auto startPump = [&](const platform::Notification&) {
+        if (!questionPump || !questionPump->isValid())
+            questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, pumpQuestions);
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto alertShown = center.observe(platform::ui::kAlertViewDidShowNotification, nullptr, startPump);
+    const auto modalWaitBegun = center.observe(platform::ui::kModalWaitDidBeginNotification, nullptr, startPump);
+    const auto toastShown = center.observe(platform::ui::kToastDidShowNotification, nullptr,
+                                           [](const platform::Notification& note) {
+                                               if (note.object != nullptr)
+                                                   recordToast(*static_cast<const platform::ui::View*>(note.object));
+                                           });
     // The launch's requests (the analytics agent's handshake, the action list of the activation) go
     // to the embedded services: no request asks for a name outside this machine.
     if (server.empty()) {
@@ -1146,7 +1214,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
                      "\".keychain/items.bin.damaged\"; sign in again" << std::endl;
     while (runNext()) {
     }
-    questionPump->invalidate();
+    if (questionPump) questionPump->invalidate();
+    center.remove(alertShown);
+    center.remove(modalWaitBegun);
+    center.remove(toastShown);
     finish();
     return !script.empty() && waitRanOut ? 1 : 0;
 }

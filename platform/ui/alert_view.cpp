@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/interceptors.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/button.h"
@@ -225,6 +226,7 @@ void AlertView::present() {
     window_->addSubview(self());
     window_->makeKeyAndVisible();
     shown().push_back(self());
+    NotificationCenter::defaultCenter().post(kAlertViewDidShowNotification, this);
     if (const auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
     if (!fields_.empty()) fields_.front()->becomeFirstResponder();
     card_->setAlpha(0);
@@ -243,7 +245,10 @@ int& modalWaits() {
 }
 }  // namespace
 
-ModalWait::ModalWait() { ++modalWaits(); }
+ModalWait::ModalWait() {
+    ++modalWaits();
+    NotificationCenter::defaultCenter().post(kModalWaitDidBeginNotification);
+}
 ModalWait::~ModalWait() { --modalWaits(); }
 int ModalWait::underWay() { return modalWaits(); }
 

@@ -16,9 +16,14 @@ namespace platform::ui {
 
 class AlertView;
 
+// Posted as a modal wait begins (the object is null) and as an alert joins visibleAlerts() (the
+// object is the alert, an `AlertView*`): a question a person may now be asked.
+inline constexpr const char* kModalWaitDidBeginNotification = "ModalWaitDidBeginNotification";
+inline constexpr const char* kAlertViewDidShowNotification = "AlertViewDidShowNotification";
+
 // A question waiting in a nested run of the main loop until it is answered (a modal alert, sheet or
 // panel): counted while it lives, so that whoever drives the app can see that the loop it runs waits
-// on a person. Interface thread only.
+// on a person; its start is announced (kModalWaitDidBeginNotification). Interface thread only.
 class ModalWait {
 public:
     ModalWait();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/animation.h"
@@ -111,6 +112,7 @@ void ToastOverlay::showToast(const std::shared_ptr<View>& host, const std::share
     // A toast only tells: touches reach what lies under it while it shows.
     toast->setUserInteractionEnabled(false);
     host->addSubview(toast);
+    NotificationCenter::defaultCenter().post(kToastDidShowNotification, toast.get());
     const std::weak_ptr<View> weak = toast;
     View::animate(kFadeDuration, 0, AnimationOptions::CurveEaseOut, [weak] {
         if (const auto shown = weak.lock()) shown->setAlpha(1);

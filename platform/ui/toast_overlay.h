@@ -4,7 +4,8 @@
 // platform clock. A view taken out of its host meanwhile stays out. One toast shows at a time: a
 // new one takes the place of the one still showing, which goes at once. On systems older than 8.0
 // a view shown over a window is also turned to the screen's orientation. A toast takes no touches:
-// they reach the views under it. Main thread only.
+// they reach the views under it. Each toast put over its host is announced with
+// kToastDidShowNotification. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ enum class InterfaceOrientation;
 // The turn (radians) that shows a view upright over a window of a system older than 8.0, whose
 // windows keep the portrait frame: pi upside down, pi/2 landscape right, -pi/2 landscape left.
 double uprightTurnForOrientation(InterfaceOrientation orientation);
+
+// Posted on the main thread as a toast is put over its host, whatever its fade; the object is the
+// toast's view (a `const View*`), which an observer may read during the delivery.
+inline constexpr const char* kToastDidShowNotification = "ToastOverlayDidShowNotification";
 
 class ToastOverlay {
 public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/action_sheet.h"
@@ -140,6 +141,30 @@ TEST_F(AlertViewTest, ShowModalWaitsForTheAnswer) {
     // A dismissal in code answers with its index.
     RunLoop::main().post([alert] { alert->dismiss(); });
     EXPECT_EQ(alert->showModal(), 0);
+}
+
+// A modal wait's start and an alert shown are announced, in that order for a modal alert; a shown
+// alert shown again is not announced again.
+TEST_F(AlertViewTest, AModalWaitAndAnAlertShownAreAnnounced) {
+    const auto alert = makeAlert();
+    Log heard;
+    auto& center = NotificationCenter::defaultCenter();
+    const auto shown = center.observe(kAlertViewDidShowNotification, nullptr, [&](const Notification& note) {
+        heard.push_back(note.object == alert.get() ? "alert shown" : "another alert shown");
+        EXPECT_EQ(AlertView::visibleAlerts().back(), alert);
+    });
+    const auto waits = center.observe(kModalWaitDidBeginNotification, nullptr, [&](const Notification&) {
+        heard.push_back("modal wait " + std::to_string(ModalWait::underWay()));
+    });
+    RunLoop::main().post([alert] { alert->dismiss(); });
+    EXPECT_EQ(alert->showModal(), 0);
+    alert->show();
+    alert->show();
+    alert->dismiss();
+    { const ModalWait waiting; }
+    EXPECT_EQ(heard, (Log{"modal wait 1", "alert shown", "alert shown", "modal wait 1"}));
+    center.remove(shown);
+    center.remove(waits);
 }
 
 TEST_F(AlertViewTest, StylesGiveTheirTextFields) {

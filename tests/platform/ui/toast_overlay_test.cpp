@@ -7,8 +7,10 @@
 #include <numbers>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/label.h"
@@ -125,6 +127,31 @@ TEST_F(ToastOverlayTest, ANewToastTakesThePlaceOfTheOneShowing) {
     EXPECT_EQ(second->superview(), column);
     advanceAndRun(1);
     EXPECT_EQ(second->superview(), nullptr);
+}
+
+// Each toast put over a host is announced once, with its view, already over the host and whatever
+// its fade; one given no host or no view is not.
+TEST_F(ToastOverlayTest, EveryToastShownIsAnnouncedWithItsView) {
+    const auto window = showWindow();
+    std::vector<std::string> announced;
+    const auto observer = platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kToastDidShowNotification, nullptr, [&](const platform::Notification& note) {
+            const auto* view = static_cast<const View*>(note.object);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->superview(), window);
+            const auto* label = view->subviews().empty()
+                                    ? nullptr
+                                    : dynamic_cast<const platform::ui::Label*>(view->subviews().front().get());
+            announced.push_back(label ? label->text() : "(a view)");
+        });
+    ToastOverlay::makeToast(window, "非法序列号", 2, "bottom");
+    ToastOverlay::makeToast(window, "序列号不能为空", 2, "bottom");   // takes the place of the first
+    ToastOverlay::showToast(window, std::make_shared<View>(Rect(0, 0, 100, 40)), 1, "center");
+    ToastOverlay::showToast(nullptr, std::make_shared<View>(Rect(0, 0, 100, 40)), 1, "center");
+    ToastOverlay::showToast(window, nullptr, 1, "center");
+    EXPECT_EQ(announced, (std::vector<std::string>{"非法序列号", "序列号不能为空", "(a view)"}));
+    platform::NotificationCenter::defaultCenter().remove(observer);
+    advanceAndRun(3);
 }
 
 TEST_F(ToastOverlayTest, ATextToastWrapsWithinItsShareOfTheHost) {
