@@ -37,12 +37,7 @@ unsigned log2(unsigned bytes) { return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes =
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 double doubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-std::uint32_t hashOf(std::uint64_t x) { return static_cast<std::uint32_t>(mixedBits(x)); }
-
-std::uint32_t hashOf(std::string_view text) {
-    const std::uint64_t h = std::hash<std::string_view>()(text);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
+std::uint64_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
 // A real written as a float keeps its value.
 bool narrows(std::uint64_t bits) {
@@ -123,43 +118,6 @@ std::uint8_t* putMarker(std::uint8_t* out, std::uint8_t type, std::uint64_t coun
 
 namespace platform::plist {
 
-void BinaryWriter::Index::reserve(std::size_t objects) {
-    std::size_t size = 64;
-    while (size < 2 * objects) size *= 2;
-    if (size > slots_.size()) grow(size);
-}
-
-template <class Same>
-std::uint64_t BinaryWriter::Index::findOrAdd(std::uint32_t hash, std::uint64_t next, Same same, bool& added) {
-    if ((used_ + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(64, 2 * slots_.size()));
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
-        if (slot.number == 0) {
-            slot = Slot{hash, static_cast<std::uint32_t>(next + 1)};
-            ++used_;
-            added = true;
-            return next;
-        }
-        if (slot.hash == hash && same(slot.number - 1)) {
-            added = false;
-            return slot.number - 1;
-        }
-    }
-}
-
-void BinaryWriter::Index::grow(std::size_t size) {
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.number == 0) continue;
-        std::size_t at = slot.hash & mask;
-        while (slots_[at].number != 0) at = (at + 1) & mask;
-        slots_[at] = slot;
-    }
-}
-
 BinaryWriter::BinaryWriter() = default;
 BinaryWriter::~BinaryWriter() = default;
 
@@ -167,7 +125,6 @@ void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::siz
     objects_.reserve(objects);
     refs_.reserve(references);
     views_.reserve(texts);
-    texts_.reserve(texts);
 }
 
 std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t size) {
@@ -177,10 +134,10 @@ std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t siz
 }
 
 std::uint64_t BinaryWriter::scalar(Kind kind, std::uint64_t bits) {
-    Index& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
+    HashedNumbers& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
     bool added = false;
-    const auto number = index.findOrAdd(bplist::hashOf(bits), objects_.size(),
-                                        [&](std::uint64_t known) { return objects_[known].bits == bits; }, added);
+    // Mixed bits are equal only for equal bits: the slot's hash is the whole comparison.
+    const auto number = index.findOrAdd(mixedBits(bits), objects_.size(), [](std::uint64_t) { return true; }, added);
     if (added) {
         const std::uint64_t size = kind == Kind::Real ? (bplist::narrows(bits) ? 5 : 9) : kind == Kind::Date ? 9 : bplist::integerSize(bits);
         add(kind, bits, size);
@@ -223,7 +180,7 @@ std::optional<std::uint64_t> BinaryWriter::date(Date value) {
 
 std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view value) {
     if (value.find('\0') != std::string_view::npos) return std::nullopt;
-    Index& index = kind == Kind::Key ? keys_ : texts_;
+    HashedNumbers& index = kind == Kind::Key ? keys_ : texts_;
     bool added = false;
     const auto number = index.findOrAdd(bplist::hashOf(value), objects_.size(),
                                         [&](std::uint64_t known) { return views_[objects_[known].bits] == value; }, added);
@@ -236,6 +193,10 @@ std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view va
     }
     return number;
 }
+
+void BinaryWriter::prefetchText(std::string_view value) const { texts_.prefetch(bplist::hashOf(value)); }
+void BinaryWriter::prefetchInteger(std::int64_t value) const { integers_.prefetch(mixedBits(static_cast<std::uint64_t>(value))); }
+void BinaryWriter::prefetchReal(double value) const { reals_.prefetch(mixedBits(bplist::bitsOf(value))); }
 
 std::optional<std::uint64_t> BinaryWriter::text(std::string_view value) { return textOf(Kind::Text, value); }
 std::optional<std::uint64_t> BinaryWriter::key(std::string_view value) { return textOf(Kind::Key, value); }
