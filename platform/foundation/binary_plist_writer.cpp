@@ -92,6 +92,23 @@ std::uint8_t* putBigEndian(std::uint8_t* out, std::uint64_t value, unsigned byte
     return out;
 }
 
+// References, each in `bytes` bytes: the width known while the loop is compiled.
+template <unsigned Bytes>
+std::uint8_t* putEach(std::uint8_t* out, const std::uint32_t* refs, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out = putBigEndian(out, refs[i], Bytes);
+    return out;
+}
+
+std::uint8_t* putReferences(std::uint8_t* out, const std::uint32_t* refs, std::size_t count, unsigned bytes) {
+    switch (bytes) {
+    case 1: return putEach<1>(out, refs, count);
+    case 2: return putEach<2>(out, refs, count);
+    case 3: return putEach<3>(out, refs, count);
+    case 4: return putEach<4>(out, refs, count);
+    default: return putEach<8>(out, refs, count);
+    }
+}
+
 std::size_t integerSize(std::uint64_t value) { return 1 + integerBytes(value); }
 
 std::uint8_t* putInteger(std::uint8_t* out, std::uint64_t value) {
@@ -297,9 +314,7 @@ std::uint8_t* BinaryWriter::writeObject(std::uint8_t* out, const Object& object,
     case Kind::Dictionary: {
         const std::uint64_t count = refs_[object.bits];
         out = bplist::putMarker(out, object.kind == Kind::Array ? 0xA0 : 0xD0, object.kind == Kind::Array ? count : count / 2);
-        const std::uint32_t* ref = refs_.data() + object.bits + 1;
-        for (const std::uint32_t* end = ref + count; ref != end; ++ref) out = bplist::putBigEndian(out, *ref, refSize);
-        return out;
+        return bplist::putReferences(out, refs_.data() + object.bits + 1, count, refSize);
     }
     }
     return out;
