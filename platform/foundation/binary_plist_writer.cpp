@@ -37,12 +37,7 @@ unsigned log2(unsigned bytes) { return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes =
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 double doubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-std::uint32_t hashOf(std::uint64_t x) { return static_cast<std::uint32_t>(mixedBits(x)); }
-
-std::uint32_t hashOf(std::string_view text) {
-    const std::uint64_t h = std::hash<std::string_view>()(text);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
+std::uint64_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
 // A real written as a float keeps its value.
 bool narrows(std::uint64_t bits) {
@@ -97,6 +92,23 @@ std::uint8_t* putBigEndian(std::uint8_t* out, std::uint64_t value, unsigned byte
     return out;
 }
 
+// References, each in `bytes` bytes: the width known while the loop is compiled.
+template <unsigned Bytes>
+std::uint8_t* putEach(std::uint8_t* out, const std::uint32_t* refs, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out = putBigEndian(out, refs[i], Bytes);
+    return out;
+}
+
+std::uint8_t* putReferences(std::uint8_t* out, const std::uint32_t* refs, std::size_t count, unsigned bytes) {
+    switch (bytes) {
+    case 1: return putEach<1>(out, refs, count);
+    case 2: return putEach<2>(out, refs, count);
+    case 3: return putEach<3>(out, refs, count);
+    case 4: return putEach<4>(out, refs, count);
+    default: return putEach<8>(out, refs, count);
+    }
+}
+
 std::size_t integerSize(std::uint64_t value) { return 1 + integerBytes(value); }
 
 std::uint8_t* putInteger(std::uint8_t* out, std::uint64_t value) {
@@ -123,43 +135,6 @@ std::uint8_t* putMarker(std::uint8_t* out, std::uint8_t type, std::uint64_t coun
 
 namespace platform::plist {
 
-void BinaryWriter::Index::reserve(std::size_t objects) {
-    std::size_t size = 64;
-    while (size < 2 * objects) size *= 2;
-    if (size > slots_.size()) grow(size);
-}
-
-template <class Same>
-std::uint64_t BinaryWriter::Index::findOrAdd(std::uint32_t hash, std::uint64_t next, Same same, bool& added) {
-    if ((used_ + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(64, 2 * slots_.size()));
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
-        if (slot.number == 0) {
-            slot = Slot{hash, static_cast<std::uint32_t>(next + 1)};
-            ++used_;
-            added = true;
-            return next;
-        }
-        if (slot.hash == hash && same(slot.number - 1)) {
-            added = false;
-            return slot.number - 1;
-        }
-    }
-}
-
-void BinaryWriter::Index::grow(std::size_t size) {
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.number == 0) continue;
-        std::size_t at = slot.hash & mask;
-        while (slots_[at].number != 0) at = (at + 1) & mask;
-        slots_[at] = slot;
-    }
-}
-
 BinaryWriter::BinaryWriter() = default;
 BinaryWriter::~BinaryWriter() = default;
 
@@ -167,7 +142,6 @@ void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::siz
     objects_.reserve(objects);
     refs_.reserve(references);
     views_.reserve(texts);
-    texts_.reserve(texts);
 }
 
 std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t size) {
@@ -177,10 +151,10 @@ std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t siz
 }
 
 std::uint64_t BinaryWriter::scalar(Kind kind, std::uint64_t bits) {
-    Index& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
+    HashedNumbers& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
     bool added = false;
-    const auto number = index.findOrAdd(bplist::hashOf(bits), objects_.size(),
-                                        [&](std::uint64_t known) { return objects_[known].bits == bits; }, added);
+    // Mixed bits are equal only for equal bits: the slot's hash is the whole comparison.
+    const auto number = index.findOrAdd(mixedBits(bits), objects_.size(), [](std::uint64_t) { return true; }, added);
     if (added) {
         const std::uint64_t size = kind == Kind::Real ? (bplist::narrows(bits) ? 5 : 9) : kind == Kind::Date ? 9 : bplist::integerSize(bits);
         add(kind, bits, size);
@@ -223,7 +197,7 @@ std::optional<std::uint64_t> BinaryWriter::date(Date value) {
 
 std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view value) {
     if (value.find('\0') != std::string_view::npos) return std::nullopt;
-    Index& index = kind == Kind::Key ? keys_ : texts_;
+    HashedNumbers& index = kind == Kind::Key ? keys_ : texts_;
     bool added = false;
     const auto number = index.findOrAdd(bplist::hashOf(value), objects_.size(),
                                         [&](std::uint64_t known) { return views_[objects_[known].bits] == value; }, added);
@@ -236,6 +210,10 @@ std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view va
     }
     return number;
 }
+
+void BinaryWriter::prefetchText(std::string_view value) const { texts_.prefetch(bplist::hashOf(value)); }
+void BinaryWriter::prefetchInteger(std::int64_t value) const { integers_.prefetch(mixedBits(static_cast<std::uint64_t>(value))); }
+void BinaryWriter::prefetchReal(double value) const { reals_.prefetch(mixedBits(bplist::bitsOf(value))); }
 
 std::optional<std::uint64_t> BinaryWriter::text(std::string_view value) { return textOf(Kind::Text, value); }
 std::optional<std::uint64_t> BinaryWriter::key(std::string_view value) { return textOf(Kind::Key, value); }
@@ -336,9 +314,7 @@ std::uint8_t* BinaryWriter::writeObject(std::uint8_t* out, const Object& object,
     case Kind::Dictionary: {
         const std::uint64_t count = refs_[object.bits];
         out = bplist::putMarker(out, object.kind == Kind::Array ? 0xA0 : 0xD0, object.kind == Kind::Array ? count : count / 2);
-        const std::uint32_t* ref = refs_.data() + object.bits + 1;
-        for (const std::uint32_t* end = ref + count; ref != end; ++ref) out = bplist::putBigEndian(out, *ref, refSize);
-        return out;
+        return bplist::putReferences(out, refs_.data() + object.bits + 1, count, refSize);
     }
     }
     return out;

@@ -15,19 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "hashed_numbers.h"
 #include "value.h"
 
 namespace platform::plist {
-
-// The bits of a number mixed (MurmurHash3's finalizer), for open-addressed tables.
-inline std::uint64_t mixedBits(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
-}
 
 class BinaryWriter {
 public:
@@ -49,6 +40,12 @@ public:
     std::optional<std::uint64_t> text(std::string_view value);
     std::optional<std::uint64_t> key(std::string_view value);
     std::uint64_t data(const std::uint8_t* bytes, std::size_t size);
+    // For a caller that knows which texts and numbers it adds a little ahead: starts loading where
+    // the calls above will look them up.
+    void prefetchText(std::string_view value) const;
+    void prefetchInteger(std::int64_t value) const;
+    void prefetchReal(double value) const;
+
     // A container whose references are set afterwards, in any order: an array's `count` elements;
     // a dictionary's keys as references 0 ... entries - 1 and its values after them.
     std::uint64_t array(std::size_t count);
@@ -78,26 +75,6 @@ private:
         std::uint64_t bits = 0;
     };
 
-    // Object numbers by hash, open addressed: no allocation an object, and small slots (an equal
-    // object is looked at only when the hashes match).
-    class Index {
-    public:
-        // Room for about this many objects without growing.
-        void reserve(std::size_t objects);
-        // The number of the object for which `same` holds; `next`, and `added` set, when none does.
-        template <class Same>
-        std::uint64_t findOrAdd(std::uint32_t hash, std::uint64_t next, Same same, bool& added);
-
-    private:
-        struct Slot {
-            std::uint32_t hash = 0;
-            std::uint32_t number = 0;   // + 1; 0 for an empty slot
-        };
-        void grow(std::size_t size);
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0;
-    };
-
     std::uint64_t scalar(Kind kind, std::uint64_t bits);
     std::optional<std::uint64_t> textOf(Kind kind, std::string_view value);
     std::uint64_t container(Kind kind, std::size_t refs, std::uint64_t count);
@@ -111,7 +88,8 @@ private:
     std::vector<std::string_view> views_;
     std::uint64_t bytes_ = 0;   // of the objects, their references apart
     std::uint64_t references_ = 0;
-    Index integers_, reals_, dates_, uids_, texts_, keys_;
+    // Object numbers of scalars by their mixed bits, of texts and keys by their hash.
+    HashedNumbers integers_, reals_, dates_, uids_, texts_, keys_;
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true
     static constexpr std::uint64_t kDenseReferences = 1u << 22;
     std::vector<std::uint32_t> referenceNumbers_;   // number + 1 of each reference below kDenseReferences

@@ -14,6 +14,7 @@
 
 #include "binary_plist_writer.h"
 #include "file_manager.h"
+#include "hashed_numbers.h"
 
 namespace platform {
 
@@ -66,52 +67,29 @@ private:
     std::size_t left_ = 0;
 };
 
-// Numbers by address, open addressed: no allocation an entry.
+// Numbers by address.
 class AddressNumbers {
 public:
     std::optional<std::uint64_t> find(const void* address) const {
-        if (slots_.empty()) return std::nullopt;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = hashOf(address) & mask;; at = (at + 1) & mask) {
-            if (slots_[at].address == address) return slots_[at].number;
-            if (!slots_[at].address) return std::nullopt;
-        }
+        // Mixed bits are equal only for equal addresses.
+        return numbers_.find(hashOf(address), [](std::uint64_t) { return true; });
     }
     // For an address not yet in the table.
-    void insert(const void* address, std::uint64_t number) {
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        place(Slot{address, number});
-        ++used_;
-    }
+    void insert(const void* address, std::uint64_t number) { numbers_.insert(hashOf(address), number); }
+    std::size_t size() const { return numbers_.size(); }
+    void reserve(std::size_t count) { numbers_.reserve(count); }
 
 private:
-    struct Slot {
-        const void* address = nullptr;
-        std::uint64_t number = 0;
-    };
-    static std::size_t hashOf(const void* address) {
-        return static_cast<std::size_t>(plist::mixedBits(reinterpret_cast<std::uintptr_t>(address)));
-    }
-    void place(const Slot& slot) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t at = hashOf(slot.address) & mask;
-        while (slots_[at].address) at = (at + 1) & mask;
-        slots_[at] = slot;
-    }
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
-        old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.address) place(slot);
-        }
-    }
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
+    static std::uint64_t hashOf(const void* address) { return mixedBits(reinterpret_cast<std::uintptr_t>(address)); }
+    HashedNumbers numbers_;
 };
 
 enum class FieldKind : std::uint8_t { Reference, Integer, Real, Bool, Text, References, Texts };
 
+// Built in place (emplace_back), not copied from a temporary: a copy reads back as one 16-byte load
+// what was just stored in three parts, which stalls.
 struct ArchiveField {
+    ArchiveField(std::uint64_t bits, std::uint32_t key, FieldKind kind) : bits(bits), key(key), kind(kind) {}
     std::uint64_t bits;   // a reference, an integer or a real's bits; a text; where a list starts (its length, then its items)
     std::uint32_t key;    // among the archive's keys
     FieldKind kind;
@@ -120,6 +98,8 @@ struct ArchiveField {
 enum class EntryKind : std::uint8_t { Pending, Text, Data, Integer, Real, Bool, Record };
 
 struct ArchiveEntry {
+    ArchiveEntry() = default;
+    ArchiveEntry(EntryKind kind, std::uint32_t count, std::uint64_t bits) : kind(kind), count(count), bits(bits) {}
     EntryKind kind = EntryKind::Pending;
     std::uint32_t count = 0;   // a record's fields
     std::uint64_t bits = 0;    // a value's bits; a text or data; where a record's fields start
@@ -142,25 +122,27 @@ struct ArchiveFrame {
         positions.clear();
     }
     // Where no table of places serves.
-    void set(const ArchiveField& field) {
+    void set(std::uint32_t key, FieldKind kind, std::uint64_t bits) {
         if (fields.size() < kIndexedFrom) {
             for (auto& known : fields) {
-                if (known.key == field.key) {
-                    known = field;
+                if (known.key == key) {
+                    known.kind = kind;
+                    known.bits = bits;
                     return;
                 }
             }
-            fields.push_back(field);
+            fields.emplace_back(bits, key, kind);
             return;
         }
         if (positions.empty()) {
             for (std::size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].key, i);
         }
-        const auto [at, added] = positions.try_emplace(field.key, fields.size());
+        const auto [at, added] = positions.try_emplace(key, fields.size());
         if (added) {
-            fields.push_back(field);
+            fields.emplace_back(bits, key, kind);
         } else {
-            fields[at->second] = field;
+            fields[at->second].kind = kind;
+            fields[at->second].bits = bits;
         }
     }
 };
@@ -191,7 +173,7 @@ struct KeyedArchiver::State {
         std::uint32_t key = 0;
         bool used = false;
     };
-    std::array<HeldKey, 64> heldKeys{};
+    std::array<HeldKey, 128> heldKeys{};
     std::uint32_t classKey, objectsKey, keysKey, timeKey, classNameKey, classesKey;
     std::uint32_t versionKey, archiverKey, topKey, objectsRootKey;   // of the document's root
     std::map<std::string, std::uint64_t, std::less<>> classRefs;
@@ -228,7 +210,7 @@ struct KeyedArchiver::State {
     }
 
     std::uint32_t keyOf(std::string_view key) {
-        auto& held = heldKeys[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3 ^ key.size()) % heldKeys.size()];
+        auto& held = heldKeys[mixedBits(reinterpret_cast<std::uintptr_t>(key.data()) ^ key.size()) % heldKeys.size()];
         if (held.used && held.data == key.data() && held.size == key.size() && keyTexts[held.key] == key) return held.key;
         auto known = keys.find(key);
         if (known == keys.end()) {
@@ -241,22 +223,23 @@ struct KeyedArchiver::State {
 
     ArchiveFrame& current() { return frames[depth]; }
 
-    void set(const ArchiveField& field) {
+    void set(std::uint32_t key, FieldKind kind, std::uint64_t bits) {
         ArchiveFrame& frame = current();
         if (frame.nested) {
-            frame.set(field);
+            frame.set(key, kind, bits);
             return;
         }
-        if (field.key >= keyPlaces.size()) keyPlaces.resize(keyTexts.size());
-        KeyPlace& place = keyPlaces[field.key];
+        if (key >= keyPlaces.size()) keyPlaces.resize(keyTexts.size());
+        KeyPlace& place = keyPlaces[key];
         if (place.serial == frame.serial) {
-            frame.fields[place.position] = field;
+            frame.fields[place.position].kind = kind;
+            frame.fields[place.position].bits = bits;
             return;
         }
         place = KeyPlace{frame.serial, frame.fields.size()};
-        frame.fields.push_back(field);
+        frame.fields.emplace_back(bits, key, kind);
     }
-    void set(std::string_view key, FieldKind kind, std::uint64_t bits) { set(ArchiveField{bits, keyOf(key), kind}); }
+    void set(std::string_view key, FieldKind kind, std::uint64_t bits) { set(keyOf(key), kind, bits); }
 
     // A frame for the fields of an object within the current one.
     void enter() {
@@ -265,11 +248,15 @@ struct KeyedArchiver::State {
         current().reset(++serials);
     }
 
-    std::uint64_t add(ArchiveEntry entry) {
-        objects.push_back(entry);
+    std::uint64_t add(EntryKind kind, std::uint64_t bits) {
+        objects.emplace_back(kind, 0, bits);
         return objects.size() - 1;
     }
-    std::uint64_t addText(std::string_view text) { return add(ArchiveEntry{EntryKind::Text, 0, texts.add(text)}); }
+    std::uint64_t add(const ArchiveEntry& record) {
+        objects.push_back(record);
+        return objects.size() - 1;
+    }
+    std::uint64_t addText(std::string_view text) { return add(EntryKind::Text, texts.add(text)); }
 
     // A record of these fields.
     template <class Fields>
@@ -324,12 +311,12 @@ struct KeyedArchiver::State {
             failed = true;
             return 0;
         }
-        const auto ref = add(ArchiveEntry{});
+        const auto ref = add(EntryKind::Pending, 0);
         retained.push_back(object);
         encoding.push_back(address);
         const auto objectClass = classRef(known->classRef, name);
         enter();
-        set(ArchiveField{objectClass, classKey, FieldKind::Reference});
+        set(classKey, FieldKind::Reference, objectClass);
         archivableObject->encodeWithCoder(owner);
         objects[ref] = record(current().fields);
         --depth;
@@ -347,9 +334,11 @@ struct KeyedArchiver::State {
     // What the tables hold, so that an array of many alike elements can make room for the rest once
     // its first is encoded.
     struct Growth {
-        std::size_t objects, fields, lists, texts;
+        std::size_t objects, fields, lists, texts, objectRefs, containerRefs;
     };
-    Growth growth() const { return {objects.size(), fields.size(), lists.size(), texts.size()}; }
+    Growth growth() const {
+        return {objects.size(), fields.size(), lists.size(), texts.size(), objectRefs.size(), containerRefs.size()};
+    }
     void reserveLike(const Growth& before, std::size_t more) {
         if (more < 16) return;
         const Growth now = growth();
@@ -357,6 +346,8 @@ struct KeyedArchiver::State {
         fields.reserve(now.fields + more * (now.fields - before.fields));
         lists.reserve(now.lists + more * (now.lists - before.lists));
         texts.reserve(now.texts + more * (now.texts - before.texts));
+        objectRefs.reserve(now.objectRefs + more * (now.objectRefs - before.objectRefs));
+        containerRefs.reserve(now.containerRefs + more * (now.containerRefs - before.containerRefs));
     }
 
     std::uint64_t ref(const Value& value) {
@@ -367,7 +358,7 @@ struct KeyedArchiver::State {
         case Value::Type::Array: {
             const Array* elements = value.asArray();
             if (const auto known = containerRefs.find(elements)) return *known;
-            const auto slot = add(ArchiveEntry{});
+            const auto slot = add(EntryKind::Pending, 0);
             const auto arrayClassRef = classRef(arrayClass, "NSArray");
             const std::size_t count = elements->size(), first = lists.size();
             lists.resize(first + 1 + count);
@@ -386,7 +377,7 @@ struct KeyedArchiver::State {
         case Value::Type::Dictionary: {
             const Dictionary* entries = value.asDictionary();
             if (const auto known = containerRefs.find(entries)) return *known;
-            const auto slot = add(ArchiveEntry{});
+            const auto slot = add(EntryKind::Pending, 0);
             const auto dictionaryClassRef = classRef(dictionaryClass, "NSDictionary");
             // The keys' list, then the values'.
             const std::size_t count = entries->size(), first = lists.size(), values = first + 1 + count;
@@ -407,9 +398,9 @@ struct KeyedArchiver::State {
             return slot;
         }
         // Bools, numbers, texts and data are stored bare.
-        case Value::Type::Bool: return add(ArchiveEntry{EntryKind::Bool, 0, value.toBool() ? 1u : 0u});
-        case Value::Type::Integer: return add(ArchiveEntry{EntryKind::Integer, 0, static_cast<std::uint64_t>(value.toInt())});
-        case Value::Type::Real: return add(ArchiveEntry{EntryKind::Real, 0, std::bit_cast<std::uint64_t>(value.toDouble())});
+        case Value::Type::Bool: return add(EntryKind::Bool, value.toBool() ? 1u : 0u);
+        case Value::Type::Integer: return add(EntryKind::Integer, static_cast<std::uint64_t>(value.toInt()));
+        case Value::Type::Real: return add(EntryKind::Real, std::bit_cast<std::uint64_t>(value.toDouble()));
         case Value::Type::Text: return addText(value.text());
         case Value::Type::Data: return dataRef(value.data());
         }
@@ -417,8 +408,7 @@ struct KeyedArchiver::State {
     }
 
     std::uint64_t dataRef(const Data& data) {
-        return add(ArchiveEntry{EntryKind::Data, 0,
-                                texts.add(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))});
+        return add(EntryKind::Data, texts.add(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
     }
 
     void shared(const Value& value, const void* contents, std::uint64_t slot) {
@@ -489,8 +479,27 @@ struct KeyedArchiver::State {
         writer.setReference(root, 2, keyNumber(topKey));
         writer.setReference(root, 6, recordNumber(frames[0].fields.data(), frames[0].fields.size()));
         writer.setReference(root, 3, keyNumber(objectsRootKey));
+        // The texts and numbers of entries a few ahead are looked up while these are written.
+        const auto prefetch = [&](const ArchiveEntry& entry) {
+            const auto prefetchField = [&](FieldKind kind, std::uint64_t bits) {
+                if (kind == FieldKind::Integer) writer.prefetchInteger(static_cast<std::int64_t>(bits));
+                if (kind == FieldKind::Real) writer.prefetchReal(std::bit_cast<double>(bits));
+                if (kind == FieldKind::Text) writer.prefetchText(texts[bits]);
+            };
+            switch (entry.kind) {
+            case EntryKind::Text: writer.prefetchText(texts[entry.bits]); break;
+            case EntryKind::Integer: prefetchField(FieldKind::Integer, entry.bits); break;
+            case EntryKind::Real: prefetchField(FieldKind::Real, entry.bits); break;
+            case EntryKind::Record:
+                for (std::uint32_t k = 0; k < entry.count; ++k) prefetchField(fields[entry.bits + k].kind, fields[entry.bits + k].bits);
+                break;
+            default: break;
+            }
+        };
+        constexpr std::size_t kAhead = 16;
         const auto entries = writer.array(objects.size());
         for (std::size_t i = 0; i < objects.size() && written; ++i) {
+            if (i + kAhead < objects.size()) prefetch(objects[i + kAhead]);
             const ArchiveEntry& entry = objects[i];
             std::uint64_t number = 0;
             switch (entry.kind) {
