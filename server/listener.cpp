@@ -423,7 +423,8 @@ bool Listener::process_and_close_socket(socket_t sock) {
         if (--serving_[address] == 0) serving_.erase(address);
         --servingInAll_;
         const auto queue = halted_ ? waiting_.end() : nextWaiting();
-        if (queue != waiting_.end()) {
+        const bool taken = queue != waiting_.end();
+        if (taken) {
             address = queue->first;
             next = queue->second.front();
             queue->second.pop_front();
@@ -433,7 +434,7 @@ bool Listener::process_and_close_socket(socket_t sock) {
         }
         // The threads each address holds changed: an idle connection may now be the one to give way.
         if (!halted_ && !waiting_.empty()) tellIdle();
-        if (queue == waiting_.end()) return true;
+        if (!taken) return true;
     }
 }
 
