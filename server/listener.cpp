@@ -35,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned char kTlsHandshake = 0x16;
 
-// How often a kept-alive connection waiting for its next request looks whether others wait.
+// How often a kept-alive connection waiting for its next request looks whether others wait when
+// it has no eventfd to be told by.
 constexpr int kYieldCheckMs = 50;
 
 // Set by a handler that answered without reading the request's body.
@@ -122,7 +123,12 @@ void addressOf(int sock, bool peer, std::string& ip, int& port) {
 // While a request's head is due, reads wait no later than its deadline.
 class Listener::Connection final : public httplib::Stream {
 public:
-    Connection(const Listener& owner, socket_t sock) : owner_(owner), sock_(sock) {}
+    Connection(Listener& owner, socket_t sock) : owner_(owner), sock_(sock) {}
+    ~Connection() override {
+        if (told_ >= 0) ::close(told_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     // The next request's handshake, request line and headers must have arrived by `deadline`.
     void expectHead(Clock::time_point deadline) {
@@ -210,16 +216,20 @@ public:
     socket_t socket() const override { return sock_; }
 
     // True when a further request may follow within the keep-alive time; false at once when
-    // `yield` says the thread is wanted for another connection.
+    // `yield` says the thread is wanted for another connection. Sleeps until the socket has data,
+    // the listener halts or tells it that a connection waits or a thread came free.
     template <class Yield>
-    bool awaitNext(Yield yield) const {
+    bool awaitNext(Yield yield) {
         if (ssl_ && SSL_pending(ssl_) > 0) return true;
+        if (told_ < 0) told_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        const IdleWhile idle(owner_, told_);   // from before the first look, so no change is missed
         const auto end = Clock::now() + std::chrono::seconds(owner_.keep_alive_timeout_sec_);
         for (;;) {
             if (owner_.halting_ || yield()) return false;
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0) return false;
-            if (owner_.wait(sock_, POLLIN, static_cast<int>(std::min<std::int64_t>(left, kYieldCheckMs)))) return true;
+            const std::int64_t ms = told_ >= 0 ? left : std::min<std::int64_t>(left, kYieldCheckMs);
+            if (owner_.wait(sock_, POLLIN, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)), told_)) return true;
         }
     }
 
@@ -268,8 +278,30 @@ private:
         if (!headDeadline_) bodyBytes_ += size - i;
     }
 
-    const Listener& owner_;
+    // Registers an idle connection's eventfd with the listener for its life.
+    class IdleWhile {
+    public:
+        IdleWhile(Listener& owner, int told) : owner_(owner), told_(told) {
+            if (told_ < 0) return;
+            std::lock_guard lock(owner_.addressesMutex_);
+            owner_.idle_.insert(told_);
+        }
+        ~IdleWhile() {
+            if (told_ < 0) return;
+            std::lock_guard lock(owner_.addressesMutex_);
+            owner_.idle_.erase(told_);
+        }
+        IdleWhile(const IdleWhile&) = delete;
+        IdleWhile& operator=(const IdleWhile&) = delete;
+
+    private:
+        Listener& owner_;
+        const int told_;
+    };
+
+    Listener& owner_;
     socket_t sock_;
+    int told_ = -1;   // eventfd the listener signals while the connection waits for its next request
     SSL* ssl_ = nullptr;
     std::optional<Clock::time_point> headDeadline_;
     std::uint32_t lastBytes_ = 0;
@@ -348,12 +380,21 @@ void Listener::compressAnswer(httplib::Response& response) {
     response.set_header("Content-Length", std::to_string(response.body.size()));
 }
 
-bool Listener::wait(socket_t sock, short events, int ms) const {
-    pollfd fds[2] = {{sock, events, 0}, {wake_, POLLIN, 0}};
+bool Listener::wait(socket_t sock, short events, int ms, int told) const {
+    pollfd fds[3] = {{sock, events, 0}, {wake_, POLLIN, 0}, {told, POLLIN, 0}};   // a negative fd is skipped
     int n;
-    do n = ::poll(fds, wake_ >= 0 ? 2 : 1, ms);
+    do n = ::poll(fds, 3, ms);
     while (n < 0 && errno == EINTR);
+    if (n > 0 && fds[2].revents != 0) {
+        eventfd_t count = 0;
+        static_cast<void>(eventfd_read(told, &count));
+    }
     return n > 0 && fds[0].revents != 0;
+}
+
+void Listener::tellIdle() {
+    const eventfd_t one = 1;
+    for (const int told : idle_) static_cast<void>(eventfd_write(told, one));   // a full counter has been told
 }
 
 bool Listener::process_and_close_socket(socket_t sock) {
@@ -370,6 +411,7 @@ bool Listener::process_and_close_socket(socket_t sock) {
         ++open_;
         if (!mayServe(address)) {
             waiting_[address].push_back(next);
+            tellIdle();
             return true;
         }
         ++serving_[address];
@@ -381,13 +423,18 @@ bool Listener::process_and_close_socket(socket_t sock) {
         if (--serving_[address] == 0) serving_.erase(address);
         --servingInAll_;
         const auto queue = halted_ ? waiting_.end() : nextWaiting();
-        if (queue == waiting_.end()) return true;
-        address = queue->first;
-        next = queue->second.front();
-        queue->second.pop_front();
-        if (queue->second.empty()) waiting_.erase(queue);
-        ++serving_[address];
-        ++servingInAll_;
+        const bool taken = queue != waiting_.end();
+        if (taken) {
+            address = queue->first;
+            next = queue->second.front();
+            queue->second.pop_front();
+            if (queue->second.empty()) waiting_.erase(queue);
+            ++serving_[address];
+            ++servingInAll_;
+        }
+        // The threads each address holds changed: an idle connection may now be the one to give way.
+        if (!halted_ && !waiting_.empty()) tellIdle();
+        if (!taken) return true;
     }
 }
 

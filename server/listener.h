@@ -22,6 +22,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace emu {
@@ -72,8 +73,12 @@ private:
     // Under addressesMutex_: the address whose waiting connection a free thread serves next (the
     // one holding the fewest threads, then the one waiting longest); end() when none may have it.
     std::map<std::string, std::deque<Waiting>>::iterator nextWaiting();
-    // Waits until the socket has data or can take some, for at most `ms`; false on time-out or halt.
-    bool wait(socket_t sock, short events, int ms) const;
+    // Waits until the socket has data or can take some, for at most `ms`; false on time-out, halt
+    // or when eventfd `told` (if not negative) was signalled, which it then resets.
+    bool wait(socket_t sock, short events, int ms, int told = -1) const;
+    // Under addressesMutex_: tells the idle kept-alive connections to look again whether they are
+    // to give their threads up.
+    void tellIdle();
 
     SSL_CTX* tls_;
     int wake_ = -1;  // signalled by halt()
@@ -83,10 +88,11 @@ private:
     std::chrono::milliseconds headerTimeout_;
 
     const ConnectionThreadLimits threads_;
-    std::mutex addressesMutex_;  // guards the four below
+    std::mutex addressesMutex_;  // guards the five below
     std::map<std::string, std::size_t> serving_;             // threads serving each client address
     std::size_t servingInAll_ = 0;
     std::map<std::string, std::deque<Waiting>> waiting_;     // connections waiting for a thread
+    std::set<int> idle_;  // eventfds of kept-alive connections waiting for their next request
     bool halted_ = false;
 };
 

@@ -254,7 +254,8 @@ protected:
 
     // (Re)starts the emulator on the test's data with that header time-out and those limits.
     void restart(std::chrono::milliseconds headerTimeout, emu::ConnectionThreadLimits threads = {},
-                 emu::LargeBodyPace largeBodyPace = {}) {
+                 emu::LargeBodyPace largeBodyPace = {},
+                 std::chrono::seconds keepAlive = emu::Emulator::Options{}.keepAlive) {
         if (emulator_) emulator_->stop();
         const std::string seedPath = sandbox_.home() + "/seed.json";
         std::ofstream(seedPath) << kSeed;
@@ -264,6 +265,7 @@ protected:
         options.headerTimeout = headerTimeout;
         options.connectionThreads = threads;
         options.largeBodyPace = largeBodyPace;
+        options.keepAlive = keepAlive;
         emulator_ = std::make_unique<emu::Emulator>(options);
         ASSERT_TRUE(emulator_->start());
     }
@@ -1488,6 +1490,53 @@ TEST_F(EmulatorTest, AFreedThreadServesTheAddressHoldingTheFewest) {
     for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
     EXPECT_EQ(rawStatus(client->socket(), kAnswerMs), 404);
     for (const auto& other : slow.group(1)) EXPECT_FALSE(other->closed());
+}
+
+// A kept-alive connection waiting for its next request holds its thread no longer than a connection
+// that could have it waits: when one comes to wait, and when another thread's end makes room for it.
+// The connections are kept alive far beyond the hang limit, so only the hand-over lets them in.
+TEST_F(EmulatorTest, AKeptAliveConnectionGivesItsThreadUpWhenAWaitingOneCouldHaveIt) {
+    const auto keepAlive = 10 * testsupport::kHangLimit;
+    const auto kept = [&](const char* from) {
+        auto client = std::make_unique<SlowClient>(emulator().port(), "x", from);
+        EXPECT_TRUE(client->connected());
+        EXPECT_TRUE(client->sendAtOnce("GET /noSuchOperation.action HTTP/1.1\r\nHost: h\r\n\r\n"));
+        EXPECT_EQ(rawStatus(client->socket(), kAnswerMs), 404);   // answered, then kept alive
+        return client;
+    };
+    const auto request = [&](const char* from) {
+        auto client = std::make_unique<SlowClient>(emulator().port(), "x", from);
+        EXPECT_TRUE(client->connected());
+        EXPECT_TRUE(client->sendAtOnce("GET /noSuchOperation.action HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
+        return client;
+    };
+    const auto closed = [](const SlowClient& client) {
+        bool ended = false;
+        rawStatus(client.socket(), kAnswerMs, &ended);
+        return ended;
+    };
+
+    {   // One thread: the idle connection gives it to the one that comes to wait.
+        restart(std::chrono::minutes(10), {.perAddress = 1, .inAll = 1, .reserved = 0, .few = 0}, {}, keepAlive);
+        const auto idle = kept("127.0.0.1");
+        const auto next = request("127.0.0.1");
+        EXPECT_EQ(rawStatus(next->socket(), kAnswerMs), 404);
+        EXPECT_TRUE(closed(*idle));
+    }
+    {   // Four threads, the last two for addresses holding none: the idle connection of 127.0.0.1 and
+        // two silent ones of 127.0.0.2 and .3 hold three, and a request of .2 waits, as giving up the
+        // idle thread would not let it in. Once .3's connection ends, giving it up does.
+        restart(std::chrono::minutes(10), {.perAddress = 8, .inAll = 4, .reserved = 2, .few = 1}, {}, keepAlive);
+        const auto idle = kept("127.0.0.1");
+        const auto second = std::make_unique<SlowClient>(emulator().port(), kEndlessHead, "127.0.0.2");
+        auto third = std::make_unique<SlowClient>(emulator().port(), kEndlessHead, "127.0.0.3");
+        ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() == 3; }));
+        const auto waiting = request("127.0.0.2");
+        ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() == 4; }));
+        third.reset();
+        EXPECT_EQ(rawStatus(waiting->socket(), kAnswerMs), 404);
+        EXPECT_TRUE(closed(*idle));
+    }
 }
 
 // One account's large bodies are taken two at a time: a third is refused before its body is read,
