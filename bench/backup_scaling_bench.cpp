@@ -226,10 +226,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::filesystem::remove_all(benchHome);
     const auto small = results.find(1000), large = results.find(10000);
-    if (small != results.end() && large != results.end())
-        std::printf("memory a photo: %.1f KiB at 1,000, %.1f KiB at 10,000 (limit: no more at 10,000, under %.0f KiB); "
-                    "CPU %.2f and %.2f ms a photo\n",
-                    small->second.kibPerPhoto, large->second.kibPerPhoto, kLimitKiBPerPhoto,
-                    small->second.cpuPerPhoto * 1000, large->second.cpuPerPhoto * 1000);
-    return 0;
+    if (small == results.end() || large == results.end()) {
+        std::printf("memory a photo: not measured at both sizes\nlimits: NOT met\n");
+        return 1;
+    }
+    const double smallKiB = small->second.kibPerPhoto, largeKiB = large->second.kibPerPhoto;
+    const bool met = largeKiB <= smallKiB && smallKiB < kLimitKiBPerPhoto && largeKiB < kLimitKiBPerPhoto;
+    std::printf("memory a photo: %.1f KiB at 1,000, %.1f KiB at 10,000 (limit: no more at 10,000, under %.0f KiB)%s; "
+                "CPU %.2f and %.2f ms a photo\n",
+                smallKiB, largeKiB, kLimitKiBPerPhoto, met ? "" : ": over the limit", small->second.cpuPerPhoto * 1000,
+                large->second.cpuPerPhoto * 1000);
+    std::printf("limits: %s\n", met ? "met" : "NOT met");
+    return met ? 0 : 1;
 }

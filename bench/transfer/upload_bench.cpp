@@ -358,18 +358,30 @@ public:
             }
         }
     }
+    // The ratio at each size run against its limit; a size without both sides' medians, or a run
+    // with none, fails.
     void Finalize() override {
         ConsoleReporter::Finalize();
+        failed_ = failed_ || medians_.empty();
         for (const auto& [size, medians] : medians_) {
-            if (!medians.queue || !medians.plain) continue;
-            std::printf("%s MiB: upload queue / (MD5 + plain libcurl PUT) = %.2f (target <= 1.15); "
+            if (!medians.queue || !medians.plain) {
+                std::printf("%s MiB: not measured\n", size.c_str());
+                failed_ = true;
+                continue;
+            }
+            const double ratio = medians.queue / medians.plain;
+            std::printf("%s MiB: upload queue / (MD5 + plain libcurl PUT) = %.2f (limit <= %.2f)%s; "
                         "upload queue / (MD5 + PUT + commit) = %.2f\n",
-                        size.c_str(), medians.queue / medians.plain, medians.queue / (medians.plain + medians.commit));
+                        size.c_str(), ratio, kLimit, ratio > kLimit ? ": over the limit" : "",
+                        medians.queue / (medians.plain + medians.commit));
+            failed_ = failed_ || ratio > kLimit;
         }
+        std::printf("limits: %s\n", failed_ ? "NOT met" : "met");
     }
     bool failed() const { return failed_; }
 
 private:
+    static constexpr double kLimit = 1.15;
     struct Medians {
         double queue = 0;
         double plain = 0;
