@@ -76,6 +76,24 @@ protected:
         writeFile(home() + "/Documents/clip.mp4", "not really a clip");
         c.playMediaWithUrl(*c.mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
     }
+    // `tv` chosen (stopped) and a clip cast to it, stopped while `tv` holds the clip's answer back.
+    bool stoppedBeforeTheMediaIsAnswered(emu::DlnaRenderer& tv, Caster& out) {
+        if (!stoppedRendererChosen(tv, out)) return false;
+        tv.holdAnswers("SetAVTransportURI");
+        castClip(*out.c);
+        if (!runMainUntil([&] { return tv.heldAnswers() == 1; })) return false;
+        out.c->stop();   // the kit holds it until the media is answered
+        return true;
+    }
+    // The transport commands `tv` heard, in the order they came.
+    static std::vector<std::string> transportHeard(const emu::DlnaRenderer& tv) {
+        std::vector<std::string> names;
+        for (const auto& action : tv.actions())
+            if (action.name == "SetAVTransportURI" || action.name == "Play" || action.name == "Pause" ||
+                action.name == "Stop" || action.name == "Seek")
+                names.push_back(action.name);
+        return names;
+    }
 };
 
 TEST_F(DlnaEngineTest, KitDoesNotStartWithoutANamedInterface) {
@@ -392,11 +410,7 @@ TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheN
 
     tv.releaseAnswers();
     ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2 && second->playbackStates.size() == 2; }));
-    std::vector<std::string> transport;
-    for (const auto& action : tv.actions())
-        if (action.name != "SetVolume" && action.name != "GetTransportInfo" && action.name != "GetPositionInfo")
-            transport.push_back(action.name);
-    EXPECT_EQ(transport, (std::vector<std::string>{"Stop", "SetAVTransportURI", "Play", "Play"}));
+    EXPECT_EQ(transportHeard(tv), (std::vector<std::string>{"Stop", "SetAVTransportURI", "Play", "Play"}));
     EXPECT_EQ(first->playbackStates, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(second->playbackStates, (std::vector<int>{1, 1}));   // the older Stop is not told
     EXPECT_EQ(second->loadStates, std::vector<int>{2});
@@ -407,12 +421,8 @@ TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheN
 TEST_F(DlnaEngineTest, AStopGivenBeforeTheMediaIsAnsweredStands) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     Caster caster;
-    ASSERT_TRUE(stoppedRendererChosen(tv, caster));
+    ASSERT_TRUE(stoppedBeforeTheMediaIsAnswered(tv, caster));
     const auto& [delegate, c] = caster;
-    tv.holdAnswers("SetAVTransportURI");
-    castClip(*c);
-    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }));
-    c->stop();
     tv.releaseAnswers();
     // The Stop goes once the media is answered, so its answer is heard after the media's.
     ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }));
@@ -424,11 +434,7 @@ TEST_F(DlnaEngineTest, AStopGivenBeforeTheMediaIsAnsweredStands) {
     castClip(*c);
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty() && !delegate->loadStates.empty(); }));
     EXPECT_EQ(delegate->loadStates, std::vector<int>{2});
-    std::vector<std::string> transport;
-    for (const auto& action : tv.actions())
-        if (action.name != "SetVolume" && action.name != "GetTransportInfo" && action.name != "GetPositionInfo")
-            transport.push_back(action.name);
-    EXPECT_EQ(transport, (std::vector<std::string>{"SetAVTransportURI", "Stop", "SetAVTransportURI", "Play"}));
+    EXPECT_EQ(transportHeard(tv), (std::vector<std::string>{"SetAVTransportURI", "Stop", "SetAVTransportURI", "Play"}));
 }
 
 // A command given while the kit tells an answer, before it sends the command held behind that
@@ -436,12 +442,8 @@ TEST_F(DlnaEngineTest, AStopGivenBeforeTheMediaIsAnsweredStands) {
 TEST_F(DlnaEngineTest, ACommandGivenWhileAnAnswerIsToldGoesBehindTheHeldOnes) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     Caster caster;
-    ASSERT_TRUE(stoppedRendererChosen(tv, caster));
-    const auto& [delegate, c] = caster;
-    tv.holdAnswers("SetAVTransportURI");
-    castClip(*c);
-    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }));
-    c->stop();   // held until the media is answered
+    ASSERT_TRUE(stoppedBeforeTheMediaIsAnswered(tv, caster));
+    const auto& c = caster.c;
     // The media's answer is held on the kit's thread while it is told, until the play is given.
     const testsupport::Signal told, given;
     const auto token = platform::NotificationCenter::defaultCenter().observe(
@@ -458,11 +460,7 @@ TEST_F(DlnaEngineTest, ACommandGivenWhileAnAnswerIsToldGoesBehindTheHeldOnes) {
     c->play();
     given.set();
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty() && !tv.actionsNamed("Play").empty(); }));
-    std::vector<std::string> transport;
-    for (const auto& action : tv.actions())
-        if (action.name != "SetVolume" && action.name != "GetTransportInfo" && action.name != "GetPositionInfo")
-            transport.push_back(action.name);
-    EXPECT_EQ(transport, (std::vector<std::string>{"SetAVTransportURI", "Stop", "Play"}));
+    EXPECT_EQ(transportHeard(tv), (std::vector<std::string>{"SetAVTransportURI", "Stop", "Play"}));
 }
 
 TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {
