@@ -814,7 +814,9 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
         call.transportCommands = commands.sent;
         call.settled = commands.unanswered == 0;
         global().calls[id] = std::move(call);
-        if (changesTransport && commands.inFlight) {
+        // Behind the held ones too: between an answer and the send of the next held command none
+        // is in flight, and a command given then would pass them.
+        if (changesTransport && (commands.inFlight || !commands.waiting.empty())) {
             WaitingCommand waiting{id, client, service->controlUrl, service->type};
             waiting.doc.reset(doc);
             commands.waiting.push_back(std::move(waiting));

@@ -88,6 +88,24 @@ protected:
         return remote;
     }
 
+    // Polls `tv` until `done`, one poll at a time: the next once the renderer has been asked the last
+    // (an answer the kit drops as older than a command, or one still on its way, is asked again).
+    bool pollUntil(emu::DlnaRenderer& tv, const std::function<bool()>& done) {
+        return runMainUntil([&] {
+            if (done()) return true;
+            // No poll runs until the renderer has answered the media and the play: that is waited for
+            // without moving the clock, whose repeating searches would otherwise pile up in the kit.
+            if (!DLNAManager::instance().isPolling()) return false;
+            const auto asked = tv.actionsNamed("GetTransportInfo").size();
+            advanceAndRun(0.5);
+            runMainUntil([&] {
+                return done() || !DLNAManager::instance().isPolling() ||
+                       tv.actionsNamed("GetTransportInfo").size() > asked;
+            });
+            return done();
+        });
+    }
+
     std::shared_ptr<platform::ui::Window> window_;
     std::shared_ptr<platform::ui::NavigationController> navigation_;
     platform::ui::UIDriver ui_;
@@ -190,8 +208,8 @@ TEST_F(DlnaCloudCastTest, ARendererThatCannotFetchTheSongIsSaidOnTheRemoteUntilI
     ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
     EXPECT_EQ(tv.lastFetch()->status, 404);
     // The renderer's transport status tells the poll it failed: the remote says so instead of playing.
-    advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:song.mp3（电视播放出错）") != nullptr; }));
+    // (A poll sent before the kit has heard the Play's answer is dropped: the next one tells it.)
+    ASSERT_TRUE(pollUntil(tv, [&] { return ui_.findByText("无法在电视播放:song.mp3（电视播放出错）") != nullptr; }));
     EXPECT_FALSE(ui_.findByText("正在电视播放:song.mp3"));
     EXPECT_EQ(remote->playState, 3);
 
@@ -301,8 +319,11 @@ TEST_F(DlnaCloudCastTest, TheCloudAddressCastEndsWithTheCast) {
     EXPECT_TRUE(runMainUntil([&] { return status(song) == 404; })) << "the song's address after the film replaced it";
     EXPECT_EQ(status(film), 200);
 
+    // 停止 right after the film's media went: its answer, if still on its way, must not undo the stop.
     ui_.tap(*remote->stopPlayBtn);
     EXPECT_TRUE(runMainUntil([&] { return status(film) == 404; })) << "the film's address after 停止";
+    // The play button plays from the start once the remote has heard the stop (until then it pauses).
+    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 0 && remote->playBtn->accessibilityLabel() == "播放"; }));
 
     ui_.tap(*remote->playBtn);
     const std::string again = castNumber(3);
@@ -411,29 +432,12 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
     const auto slider = remote->progressSlider.lock();
     const auto clock = remote->currentPlayTimeLabel.lock();
     ASSERT_TRUE(slider && clock);
-    // Polls until `done`, one poll at a time: the next once the renderer has been asked the last
-    // (while a poll runs: it starts with the media's answer).
-    const auto pollUntil = [&](const std::function<bool()>& done) {
-        return runMainUntil([&] {
-            if (done()) return true;
-            // No poll runs until the renderer has answered the media and the play: that is waited for
-            // without moving the clock, whose repeating searches would otherwise pile up in the kit.
-            if (!DLNAManager::instance().isPolling()) return false;
-            const auto asked = tv.actionsNamed("GetTransportInfo").size();
-            advanceAndRun(0.5);
-            runMainUntil([&] {
-                return done() || !DLNAManager::instance().isPolling() ||
-                       tv.actionsNamed("GetTransportInfo").size() > asked;
-            });
-            return done();
-        });
-    };
     // The remote says it plays once the media is answered, before its Play reaches the renderer: a
     // state set on the renderer before that Play would be undone by it. Each play is the next Play.
     std::size_t plays = 0;
     const auto playing = [&] {
         ++plays;
-        return pollUntil([&] {
+        return pollUntil(tv, [&] {
             return remote->playState == 1 && clock->text() == "00:01:00" && tv.actionsNamed("Play").size() >= plays;
         });
     };
@@ -457,7 +461,7 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
 
     // The renderer reaches the end of the file.
     tv.setTransportState("STOPPED");
-    ASSERT_TRUE(pollUntil([&] { return remote->playState == 0; }))
+    ASSERT_TRUE(pollUntil(tv, [&] { return remote->playState == 0; }))
         << "state " << remote->playState << ", polling " << DLNAManager::instance().isPolling() << ", asked "
         << tv.actionsNamed("GetTransportInfo").size() << ", stops " << tv.actionsNamed("Stop").size() << ", plays " << tv.actionsNamed("Play").size() << ", media " << tv.actionsNamed("SetAVTransportURI").size();
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
@@ -492,8 +496,7 @@ TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilReleas
     const auto position = remote->currentPlayTimeLabel.lock();
     ASSERT_TRUE(slider && position);
     EXPECT_FALSE(slider->isUserInteractionEnabled());   // no duration known yet
-    advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 60; }));
+    ASSERT_TRUE(pollUntil(tv, [&] { return remote->currentPlayTime == 60; }));
     EXPECT_TRUE(slider->isUserInteractionEnabled());
     EXPECT_DOUBLE_EQ(slider->value(), 0.25);
     EXPECT_EQ(position->text(), "00:01:00");
@@ -504,8 +507,7 @@ TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilReleas
     slider->sendActionsForControlEvents(platform::ui::ControlEvents::ValueChanged);
     EXPECT_EQ(position->text(), "00:02:00");
     tv.setPosition("0:04:00", "0:03:00");
-    advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 180; }));
+    ASSERT_TRUE(pollUntil(tv, [&] { return remote->currentPlayTime == 180; }));
     EXPECT_DOUBLE_EQ(slider->value(), 0.5);
     EXPECT_EQ(position->text(), "00:02:00");
     EXPECT_TRUE(tv.actionsNamed("Seek").empty());
@@ -516,14 +518,9 @@ TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilReleas
     EXPECT_EQ(tv.actionsNamed("Seek").back().args.at("Unit"), "REL_TIME");
     EXPECT_EQ(tv.actionsNamed("Seek").back().args.at("Target"), "00:02:00");
     tv.setPosition("0:04:00", "0:02:00");
-    advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 120; }));
-    advanceAndRun(0.5);
+    ASSERT_TRUE(pollUntil(tv, [&] { return remote->currentPlayTime == 120; }));
     tv.setPosition("0:04:00", "0:02:30");
-    ASSERT_TRUE(runMainUntil([&] {
-        advanceAndRun(0.5);
-        return remote->currentPlayTime == 150;
-    }, 10));
+    ASSERT_TRUE(pollUntil(tv, [&] { return remote->currentPlayTime == 150; }));
     EXPECT_DOUBLE_EQ(slider->value(), 150.0 / 240);
     EXPECT_EQ(position->text(), "00:02:30");
 }

@@ -76,6 +76,24 @@ protected:
         writeFile(home() + "/Documents/clip.mp4", "not really a clip");
         c.playMediaWithUrl(*c.mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
     }
+    // `tv` chosen (stopped) and a clip cast to it, stopped while `tv` holds the clip's answer back.
+    bool stoppedBeforeTheMediaIsAnswered(emu::DlnaRenderer& tv, Caster& out) {
+        if (!stoppedRendererChosen(tv, out)) return false;
+        tv.holdAnswers("SetAVTransportURI");
+        castClip(*out.c);
+        if (!runMainUntil([&] { return tv.heldAnswers() == 1; })) return false;
+        out.c->stop();   // the kit holds it until the media is answered
+        return true;
+    }
+    // The transport commands `tv` heard, in the order they came.
+    static std::vector<std::string> transportHeard(const emu::DlnaRenderer& tv) {
+        std::vector<std::string> names;
+        for (const auto& action : tv.actions())
+            if (action.name == "SetAVTransportURI" || action.name == "Play" || action.name == "Pause" ||
+                action.name == "Stop" || action.name == "Seek")
+                names.push_back(action.name);
+        return names;
+    }
 };
 
 TEST_F(DlnaEngineTest, KitDoesNotStartWithoutANamedInterface) {
@@ -392,14 +410,57 @@ TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheN
 
     tv.releaseAnswers();
     ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2 && second->playbackStates.size() == 2; }));
-    std::vector<std::string> transport;
-    for (const auto& action : tv.actions())
-        if (action.name != "SetVolume" && action.name != "GetTransportInfo" && action.name != "GetPositionInfo")
-            transport.push_back(action.name);
-    EXPECT_EQ(transport, (std::vector<std::string>{"Stop", "SetAVTransportURI", "Play", "Play"}));
+    EXPECT_EQ(transportHeard(tv), (std::vector<std::string>{"Stop", "SetAVTransportURI", "Play", "Play"}));
     EXPECT_EQ(first->playbackStates, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(second->playbackStates, (std::vector<int>{1, 1}));   // the older Stop is not told
     EXPECT_EQ(second->loadStates, std::vector<int>{2});
+}
+
+// A stop given while the media's answer is still on its way stands: the answer plays nothing and
+// is not told, so no Play reaches the renderer after its Stop.
+TEST_F(DlnaEngineTest, AStopGivenBeforeTheMediaIsAnsweredStands) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    Caster caster;
+    ASSERT_TRUE(stoppedBeforeTheMediaIsAnswered(tv, caster));
+    const auto& [delegate, c] = caster;
+    tv.releaseAnswers();
+    // The Stop goes once the media is answered, so its answer is heard after the media's.
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }));
+    EXPECT_EQ(delegate->playbackStates, std::vector<int>{0});
+    EXPECT_TRUE(delegate->loadStates.empty());
+    EXPECT_EQ(DLNAManager::instance().transportCommandsSent(tv.options().uuid), 2u) << "a Play followed the Stop";
+
+    // The next media plays.
+    castClip(*c);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty() && !delegate->loadStates.empty(); }));
+    EXPECT_EQ(delegate->loadStates, std::vector<int>{2});
+    EXPECT_EQ(transportHeard(tv), (std::vector<std::string>{"SetAVTransportURI", "Stop", "SetAVTransportURI", "Play"}));
+}
+
+// A command given while the kit tells an answer, before it sends the command held behind that
+// answer's, goes after the held one: the renderer hears them in the order given.
+TEST_F(DlnaEngineTest, ACommandGivenWhileAnAnswerIsToldGoesBehindTheHeldOnes) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    Caster caster;
+    ASSERT_TRUE(stoppedBeforeTheMediaIsAnswered(tv, caster));
+    const auto& c = caster.c;
+    // The media's answer is held on the kit's thread while it is told, until the play is given.
+    const testsupport::Signal told, given;
+    const auto token = platform::NotificationCenter::defaultCenter().observe(
+        kSetAVTransportURIResultNotification, nullptr, [told, given](const platform::Notification&) {
+            told.set();
+            given.arrived();
+        });
+    struct Give {
+        testsupport::Signal given;
+        ~Give() { given.set(); }   // whatever happens to the test, the kit's thread goes on
+    } give{given};
+    tv.releaseAnswers();
+    ASSERT_TRUE(told.arrived());
+    c->play();
+    given.set();
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty() && !tv.actionsNamed("Play").empty(); }));
+    EXPECT_EQ(transportHeard(tv), (std::vector<std::string>{"SetAVTransportURI", "Stop", "Play"}));
 }
 
 TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,18 +104,20 @@ protected:
     // Searches and waits until the renderer with this UUID is known to `delegate`.
     bool waitForRenderer(const std::shared_ptr<DLNAMediaController>& c, const std::shared_ptr<RecordingDelegate>& d,
                          const std::string& uuid) {
-        // A search answer can be lost while the kit starts: ask again every few seconds.
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto known = [&] {
+            for (const auto& r : d->added)
+                if (r->uuid == uuid) return true;
+            return false;
+        };
+        // A search answer can be lost while the kit starts: ask again every few seconds, until the
+        // hang limit.
+        const auto until = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+        do {
             c->refreshRenderer();
-            if (runMainUntil([&] {
-                    for (const auto& r : d->added)
-                        if (r->uuid == uuid) return true;
-                    return false;
-                }, 4)) {
-                return true;
-            }
-        }
-        return false;
+            // waits-check: allow (the time between two searches; the wait itself goes on to the hang limit)
+            if (runMainUntil(known, 4)) return true;
+        } while (std::chrono::steady_clock::now() < until);
+        return known();
     }
 
     std::vector<std::shared_ptr<DLNAMediaController>> controllers_;

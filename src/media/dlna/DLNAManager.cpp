@@ -258,8 +258,8 @@ bool DLNAManager::playMediaWithUrl(const std::string& url, const std::string& fi
     if (const auto server = mediaServer(); server && url != servedUrl_) server->forgetFiles();
     if (url != cloudUrl_) endCloudAddress();
     if (!url.empty() && url != servedUrl_) cloudUrl_ = url;
-    if (const auto b = bridge()) b->open(url, fileName, fileSize, sender);
-    return true;
+    const auto b = bridge();
+    return b && b->open(url, fileName, fileSize, sender);
 }
 
 bool DLNAManager::mediaRenderer_Play() {

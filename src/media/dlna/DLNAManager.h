@@ -48,7 +48,8 @@ public:
     std::vector<std::shared_ptr<DLNAServiceObject>> mediaRenderList();
     bool setCurrentMediaRender(const std::shared_ptr<DLNAServiceObject>& renderer);
     std::shared_ptr<DLNAServiceObject> getCurrentMediaRender();
-    // `sender` names the casting object whose media it is (0: none).
+    // `sender` names the casting object whose media it is (0: none). False when the media was not
+    // handed to a renderer (none chosen): no answer comes for it.
     bool playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize,
                           std::uint64_t sender = 0);
     bool mediaRenderer_Play();

@@ -110,6 +110,15 @@ void DLNAMediaController::handle(const platform::Notification& note, std::uint64
             return;
         const auto code = result->second;
         if (name == kSetAVTransportURIResultNotification) {
+            // Media this object stopped before its answer came stays stopped: a Play now would
+            // reach the renderer after the Stop and undo it.
+            if (mediaSender == serial_ && mediaUnanswered_ > 0) {
+                --mediaUnanswered_;
+                if (mediaStopped_ > 0) {
+                    --mediaStopped_;
+                    return;
+                }
+            }
             // While this object's own media waits for its answer, an answer to media sent before it
             // (by another object) says nothing of this object's cast.
             if (awaitingLoad_ && mediaSender != serial_) return;
@@ -151,7 +160,9 @@ std::optional<std::string> DLNAMediaController::mediaUrlWithDocument(const std::
 bool DLNAMediaController::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
     lastCaster = this;
     awaitingLoad_ = true;
-    return DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize, serial_);
+    const bool sent = DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize, serial_);
+    if (sent) ++mediaUnanswered_;
+    return sent;
 }
 bool DLNAMediaController::isCasting() const { return lastCaster == this; }
 void DLNAMediaController::stopIfCasting() {
@@ -169,6 +180,7 @@ void DLNAMediaController::pause() {
 }
 void DLNAMediaController::stop() {
     awaitingLoad_ = false;
+    mediaStopped_ = mediaUnanswered_;
     DLNAManager::instance().mediaRenderer_Stop();
 }
 void DLNAMediaController::refreshRenderer() { DLNAManager::instance().refreshRenderer(); }

@@ -62,9 +62,11 @@ public:
     std::shared_ptr<DLNAServiceObject> getCurrentMediaRender();
     std::vector<std::shared_ptr<DLNAServiceObject>> getMediaRenderList();
     std::optional<std::string> mediaUrlWithDocument(const std::string& path);
+    // False when the media was not handed to a renderer (none chosen).
     bool playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize);
     void play();
     void pause();
+    // Stops the renderer; media of this object's still waiting for its answer then starts nothing.
     void stop();
     // Whether the media on the renderer is the one this object sent last (no other object has sent
     // media since).
@@ -87,4 +89,8 @@ private:
     // Media sent and its address not yet answered: playback states heard meanwhile answer commands
     // given before it (another screen's Play or Stop) and are not told to the delegate.
     bool awaitingLoad_ = false;
+    // This object's media handed to the renderer whose answers have not come, and how many of the
+    // oldest of them a stop given since has ended: their answers play nothing and are not told.
+    std::uint32_t mediaUnanswered_ = 0;
+    std::uint32_t mediaStopped_ = 0;
 };

@@ -98,22 +98,22 @@ thread_local std::uint64_t answering = 0;
 
 std::uint64_t DLNARendererBridge::answeringSender() { return answering; }
 
-void DLNARendererBridge::open(const std::string& url, const std::string& fileName, std::int64_t fileSize,
+bool DLNARendererBridge::open(const std::string& url, const std::string& fileName, std::int64_t fileSize,
                               std::uint64_t sender) {
     const auto metadata = metadataFor(url, fileName, fileSize);
     const auto device = target();
-    if (!device) return;
+    if (!device) return false;
     // Noted before sending: the answer may come on a kit thread before the send returns.
     {
         std::lock_guard lock(sendersLock_);
         mediaSenders_[device->uuid].push_back(sender);
     }
-    if (SetAVTransportURI(device, 0, url, metadata) != platform::upnp::kSuccess) {
-        // Not sent, so never answered.
-        std::lock_guard lock(sendersLock_);
-        auto& senders = mediaSenders_[device->uuid];
-        if (!senders.empty()) senders.pop_back();
-    }
+    if (SetAVTransportURI(device, 0, url, metadata) == platform::upnp::kSuccess) return true;
+    // Not sent, so never answered.
+    std::lock_guard lock(sendersLock_);
+    auto& senders = mediaSenders_[device->uuid];
+    if (!senders.empty()) senders.pop_back();
+    return false;
 }
 
 void DLNARendererBridge::play() {

@@ -39,7 +39,8 @@ public:
     // Makes the renderer with this UUID current; an empty or unknown UUID leaves none.
     void chooseRenderer(const std::string& uuid);
     // `sender` names who sends the media (0: nobody in particular); its answer is told as that sender's.
-    void open(const std::string& url, const std::string& fileName, std::int64_t fileSize, std::uint64_t sender = 0);
+    // False when it was not handed to a renderer (none chosen, or the kit refused it): no answer comes.
+    bool open(const std::string& url, const std::string& fileName, std::int64_t fileSize, std::uint64_t sender = 0);
     void play();
     void pause();
     void stop();
