@@ -1,6 +1,9 @@
 #include "photos/timeline/DateImageListWorker.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -8,6 +11,8 @@
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/timeline/DateImageListRows.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/local_days.h"
+#include "platform/foundation/value.h"
 #include "storage/GroupSpaceDate.h"
 
 CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
@@ -43,9 +48,11 @@ ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
 std::shared_ptr<ListWorkerData> DateImageListWorker::constructItemDataList() {
     rankImageFiles(sourceList());
     auto data = beginItemDataList();
+    data->sectionDataList.reserve(data->sectionDataList.size() + dateImagesList.size());
     const std::weak_ptr<DateImageListWorker> weak = weak_from_this();
     for (const auto& group : dateImagesList) {
         auto [section, strips] = daySectionAndStrips(*group);
+        section->itemDataList.reserve(strips.size());
         for (auto& row : strips) {
             auto strip = std::make_shared<DateImageListItemWorkerData>();
             strip->images = std::move(row);
@@ -84,55 +91,34 @@ std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>
 
 namespace {
 
-// A day-resolution formatter's text for a time, formatted once per local day while the times stay
-// inside the day last formatted (newest-first records mostly do). Only a day of exactly 24 hours in
-// the formatter's zone is reused: a day with a zone change, or one whose midnight the zone skips,
-// is formatted for every record, as is any time outside the last day.
+// A record's day key, "yyyy-MM-dd" in the process zone: the zone's offset a record, and the text
+// written once per run of records on one local day (newest-first records mostly are).
 class DayKeyFormatter {
 public:
-    explicit DayKeyFormatter(const platform::DateFormatter& format) : format_(format) {}
-
     const std::string& keyOf(platform::Date when) {
-        // Compared in the milliseconds the formatter works in, so that a time a fraction of a
-        // millisecond before midnight falls on the day the formatter gives it.
-        const double ms = when.secondsSince1970 * 1000.0;
-        if (startMs_ <= ms && ms < endMs_) return key_;
-        key_ = format_.string(when);
-        startMs_ = endMs_ = 0;
-        auto day = calendar_.components(when);
-        day.hour = day.minute = day.second = 0;
-        const auto start = calendar_.date(day);
-        ++day.day;
-        const auto end = calendar_.date(day);
-        if (start && end && end->secondsSince1970 - start->secondsSince1970 == 86400.0) {
-            const double startMs = start->secondsSince1970 * 1000.0;
-            const double endMs = end->secondsSince1970 * 1000.0;
-            if (startMs <= ms && ms < endMs) {
-                startMs_ = startMs;
-                endMs_ = endMs;
-            }
-        }
+        const auto day = days_.dayOf(when);
+        if (day && day == day_) return key_;
+        key_ = days_.dayText(when);
+        day_ = day;
         return key_;
     }
+    const platform::LocalDays& days() const { return days_; }
 
 private:
-    const platform::DateFormatter& format_;
-    const platform::Calendar calendar_;   // the process zone, as the formatter's
-    double startMs_ = 0;                  // [startMs_, endMs_): the day of key_, or empty
-    double endMs_ = 0;
+    platform::LocalDays days_;          // the process zone, when made
+    std::optional<std::int64_t> day_;   // the local day of key_; none when a record's day was not placed
     std::string key_;
 };
 
 }  // namespace
 
 void DateImageListWorker::rankImageFiles(const SourceList& list) {
-    // A day's text is formatted once while the records stay in that day; a day's date record is
-    // made from that text once.
-    const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
-    const std::string today = dayFormat.string(platform::currentDate());
+    // A day's text is written once while the records stay on that day; a day's date record is made
+    // from that text once.
+    DayKeyFormatter days;
+    const std::string today = days.days().dayText(platform::currentDate());
     const GroupSpaceDate undated(std::nullopt, std::nullopt);
     const std::string undatedKey = dayKeyOf(undated);
-    DayKeyFormatter days(dayFormat);
     groupImageFilesByDay(
         list,
         [&](const CARespFile& file) {
