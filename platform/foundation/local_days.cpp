@@ -3,15 +3,52 @@
 #include <cmath>
 #include <utility>
 
+#include <unicode/basictz.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 #include "platform/foundation/icu_strings.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
 
+namespace {
+
+constexpr double kMillisPerDay = 86400000.0;
+constexpr double kLimit = 1e8 * kMillisPerDay;   // well inside ICU's range and a 32-bit day number
+
+}  // namespace
+
+// The zone, and its offset over the span between two of its changes that held the last date asked.
 struct LocalDays::Zone {
     std::unique_ptr<icu::TimeZone> zone;
+    double from = 0;   // [from, until) in milliseconds: empty at first
+    double until = 0;
+    std::int32_t offset = 0;
+
+    // The zone's offset at a time, as ICU's calendar takes it; nullopt when ICU fails.
+    std::optional<std::int32_t> offsetAt(double ms) {
+        if (from <= ms && ms < until) return offset;
+        std::int32_t raw = 0;
+        std::int32_t dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        zone->getOffset(ms, false, raw, dst, status);
+        if (U_FAILURE(status)) return std::nullopt;
+        offset = raw + dst;
+        from = until = 0;
+        // The span between the zone's changes around the time, where the zone can tell them.
+        if (const auto* changes = dynamic_cast<const icu::BasicTimeZone*>(zone.get())) {
+            icu::TimeZoneTransition previous;
+            icu::TimeZoneTransition next;
+            const double start = changes->getPreviousTransition(ms, true, previous) ? previous.getTime() : -kLimit;
+            const double end = changes->getNextTransition(ms, false, next) ? next.getTime() : kLimit;
+            if (start <= ms && ms < end) {
+                from = start;
+                until = end;
+            }
+        }
+        return offset;
+    }
 };
 
 LocalDays::LocalDays(std::string zoneId)
@@ -25,16 +62,11 @@ LocalDays& LocalDays::operator=(LocalDays&&) noexcept = default;
 std::optional<std::int64_t> LocalDays::dayOf(Date date) const {
     // As ICU's calendar places a time: the zone's offset at that instant, then whole days of the
     // local milliseconds, rounded down.
-    constexpr double kMillisPerDay = 86400000.0;
-    constexpr double kLimit = 1e8 * kMillisPerDay;   // well inside ICU's range and a 32-bit day number
-    const UDate ms = date.secondsSince1970 * 1000.0;
+    const double ms = date.secondsSince1970 * 1000.0;
     if (!(ms > -kLimit && ms < kLimit)) return std::nullopt;
-    std::int32_t raw = 0;
-    std::int32_t dst = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    icuZone_->zone->getOffset(ms, false, raw, dst, status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return static_cast<std::int64_t>(std::floor((ms + (raw + dst)) / kMillisPerDay));
+    const auto offset = icuZone_->offsetAt(ms);
+    if (!offset) return std::nullopt;
+    return static_cast<std::int64_t>(std::floor((ms + *offset) / kMillisPerDay));
 }
 
 std::string LocalDays::dayText(Date date) const {

@@ -12,7 +12,8 @@ namespace platform {
 
 // The local days of dates in one zone (empty: the process default zone when made), as the zone's
 // calendar counts them, for many dates in a row: the zone is looked up once, and a day's text is
-// written without ICU's formatter where it can be. Not synchronised.
+// written without ICU's formatter where it can be, and the zone's offset is kept between two of
+// its changes. Not synchronised.
 class LocalDays {
 public:
     explicit LocalDays(std::string zoneId = {});

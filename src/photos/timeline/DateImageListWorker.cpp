@@ -134,24 +134,37 @@ void DateImageListWorker::rankImageFiles(const SourceList& list) {
 void DateImageListWorker::groupImageFilesByDay(const SourceList& list, const DayKeyOf& dayKey, const NewDayDate& newDate) {
     dateImagesList.clear();
     groupsByDay_.clear();
-    // Runs of records of one day look their group up once.
+    // Every record's day first, so that each day's list is made at its size; runs of records of one
+    // day look their group up once.
+    constexpr std::size_t kNoDay = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> dayOfRecord(list.size(), kNoDay);
+    std::vector<std::size_t> daySizes;
     std::string runKey;
-    DateImages* run = nullptr;
-    for (const auto& entry : list) {
-        auto file = std::dynamic_pointer_cast<CARespFile>(entry);
+    std::size_t run = kNoDay;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto* file = dynamic_cast<const CARespFile*>(list[i].get());
         if (!file) continue;
         std::string key = dayKey(*file);
-        if (!run || key != runKey) {
+        if (run == kNoDay || key != runKey) {
             auto& group = groupsByDay_[key];
-            if (!group) {
-                group = std::make_shared<DateImages>(newDate(*file, key));
-                dateImagesList.push_back(group);
+            if (!group.images) {
+                group = {std::make_shared<DateImages>(newDate(*file, key)), dateImagesList.size()};
+                dateImagesList.push_back(group.images);
+                daySizes.push_back(0);
             }
-            run = group.get();
+            run = group.place;
             runKey = std::move(key);
         }
-        run->addImageFile(platform::Value(std::move(file)));
+        dayOfRecord[i] = run;
+        ++daySizes[run];
     }
+    for (std::size_t day = 0; day < dateImagesList.size(); ++day) {
+        auto& files = dateImagesList[day]->imageFiles;
+        if (!files) files.emplace();
+        files->reserve(daySizes[day]);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (dayOfRecord[i] != kNoDay) dateImagesList[dayOfRecord[i]]->imageFiles->push_back(platform::Value(list[i]));
 }
 
 std::string DateImageListWorker::dayKeyOf(const GroupSpaceDate& date) {
@@ -160,7 +173,7 @@ std::string DateImageListWorker::dayKeyOf(const GroupSpaceDate& date) {
 
 std::shared_ptr<DateImages> DateImageListWorker::FindDateImagesByRankDate(const GroupSpaceDate& date) const {
     const auto found = groupsByDay_.find(dayKeyOf(date));
-    return found == groupsByDay_.end() ? nullptr : found->second;
+    return found == groupsByDay_.end() ? nullptr : found->second.images;
 }
 
 std::vector<std::vector<ObjectPtr>> DateImageListWorker::constructCellData(const std::vector<ObjectPtr>& files) {
