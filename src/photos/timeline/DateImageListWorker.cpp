@@ -91,8 +91,8 @@ std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>
 
 namespace {
 
-// A record's day key, "yyyy-MM-dd" in the process zone: the zone's offset a record, and the text
-// written once per run of records on one local day (newest-first records mostly are).
+// A record's day key, "yyyy-MM-dd" in the process zone: each record's local day from the zone's
+// offset, and the text written once per run of records on one day (newest-first records mostly are).
 class DayKeyFormatter {
 public:
     const std::string& keyOf(platform::Date when) {
