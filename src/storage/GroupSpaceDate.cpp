@@ -1,12 +1,12 @@
 #include "storage/GroupSpaceDate.h"
 
+#include <array>
 #include <cctype>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/text.h"
 
 namespace {
 
@@ -34,8 +34,26 @@ std::optional<std::string> describe(long long day, long long today) {
     return std::nullopt;
 }
 
-std::optional<std::string> part(const std::vector<std::string>& parts, std::size_t index) {
-    if (index < parts.size()) return parts[index];
+// The first three parts of a text cut at every "-", as platform::text::split gives them, without
+// making a list: a day's date is made for every day of a photo list.
+struct DashParts {
+    std::array<std::string_view, 3> first;
+    std::size_t count = 0;   // parts, counted up to three
+};
+
+DashParts dashParts(std::string_view text) {
+    DashParts parts;
+    for (std::size_t start = 0; parts.count < parts.first.size();) {
+        const std::size_t at = text.find('-', start);
+        parts.first[parts.count++] = text.substr(start, at == std::string_view::npos ? at : at - start);
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+std::optional<std::string> part(const DashParts& parts, std::size_t index) {
+    if (index < parts.count) return std::string(parts.first[index]);
     return std::nullopt;
 }
 
@@ -53,7 +71,7 @@ GroupSpaceDate::GroupSpaceDate(std::optional<std::string_view> lastOpTime, std::
         year = month = day = time = std::string();
         return;
     }
-    const auto parts = platform::text::split(*lastOpTime, "-");
+    const auto parts = dashParts(*lastOpTime);
     year = part(parts, 0);
     month = part(parts, 1);
     day = part(parts, 2);
@@ -69,9 +87,9 @@ std::optional<std::string> GroupSpaceDate::getDescribe(platform::Date date) {
 
 std::optional<std::string> GroupSpaceDate::getDescribeByStr(std::optional<std::string_view> text) const {
     if (!text || !nowTime) return std::nullopt;
-    const auto parts = platform::text::split(*text, "-");
-    const auto nowParts = platform::text::split(*nowTime, "-");
-    if (parts.size() < 3 || nowParts.size() < 3) return std::nullopt;
-    if (parts[0] != nowParts[0] || parts[1] != nowParts[1]) return std::nullopt;
-    return describe(leadingInteger(parts[2]), leadingInteger(nowParts[2]));
+    const auto parts = dashParts(*text);
+    const auto nowParts = dashParts(*nowTime);
+    if (parts.count < 3 || nowParts.count < 3) return std::nullopt;
+    if (parts.first[0] != nowParts.first[0] || parts.first[1] != nowParts.first[1]) return std::nullopt;
+    return describe(leadingInteger(parts.first[2]), leadingInteger(nowParts.first[2]));
 }

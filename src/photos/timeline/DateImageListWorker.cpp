@@ -1,6 +1,9 @@
 #include "photos/timeline/DateImageListWorker.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -8,6 +11,8 @@
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/timeline/DateImageListRows.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/local_days.h"
+#include "platform/foundation/value.h"
 #include "storage/GroupSpaceDate.h"
 
 CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
@@ -43,9 +48,11 @@ ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
 std::shared_ptr<ListWorkerData> DateImageListWorker::constructItemDataList() {
     rankImageFiles(sourceList());
     auto data = beginItemDataList();
+    data->sectionDataList.reserve(data->sectionDataList.size() + dateImagesList.size());
     const std::weak_ptr<DateImageListWorker> weak = weak_from_this();
     for (const auto& group : dateImagesList) {
         auto [section, strips] = daySectionAndStrips(*group);
+        section->itemDataList.reserve(strips.size());
         for (auto& row : strips) {
             auto strip = std::make_shared<DateImageListItemWorkerData>();
             strip->images = std::move(row);
@@ -84,55 +91,34 @@ std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>
 
 namespace {
 
-// A day-resolution formatter's text for a time, formatted once per local day while the times stay
-// inside the day last formatted (newest-first records mostly do). Only a day of exactly 24 hours in
-// the formatter's zone is reused: a day with a zone change, or one whose midnight the zone skips,
-// is formatted for every record, as is any time outside the last day.
+// A record's day key, "yyyy-MM-dd" in the process zone: each record's local day from the zone's
+// offset, and the text written once per run of records on one day (newest-first records mostly are).
 class DayKeyFormatter {
 public:
-    explicit DayKeyFormatter(const platform::DateFormatter& format) : format_(format) {}
-
     const std::string& keyOf(platform::Date when) {
-        // Compared in the milliseconds the formatter works in, so that a time a fraction of a
-        // millisecond before midnight falls on the day the formatter gives it.
-        const double ms = when.secondsSince1970 * 1000.0;
-        if (startMs_ <= ms && ms < endMs_) return key_;
-        key_ = format_.string(when);
-        startMs_ = endMs_ = 0;
-        auto day = calendar_.components(when);
-        day.hour = day.minute = day.second = 0;
-        const auto start = calendar_.date(day);
-        ++day.day;
-        const auto end = calendar_.date(day);
-        if (start && end && end->secondsSince1970 - start->secondsSince1970 == 86400.0) {
-            const double startMs = start->secondsSince1970 * 1000.0;
-            const double endMs = end->secondsSince1970 * 1000.0;
-            if (startMs <= ms && ms < endMs) {
-                startMs_ = startMs;
-                endMs_ = endMs;
-            }
-        }
+        const auto day = days_.dayOf(when);
+        if (day && day == day_) return key_;
+        key_ = days_.dayText(when);
+        day_ = day;
         return key_;
     }
+    const platform::LocalDays& days() const { return days_; }
 
 private:
-    const platform::DateFormatter& format_;
-    const platform::Calendar calendar_;   // the process zone, as the formatter's
-    double startMs_ = 0;                  // [startMs_, endMs_): the day of key_, or empty
-    double endMs_ = 0;
+    platform::LocalDays days_;          // the process zone, when made
+    std::optional<std::int64_t> day_;   // the local day of key_; none when a record's day was not placed
     std::string key_;
 };
 
 }  // namespace
 
 void DateImageListWorker::rankImageFiles(const SourceList& list) {
-    // A day's text is formatted once while the records stay in that day; a day's date record is
-    // made from that text once.
-    const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
-    const std::string today = dayFormat.string(platform::currentDate());
+    // A day's text is written once while the records stay on that day; a day's date record is made
+    // from that text once.
+    DayKeyFormatter days;
+    const std::string today = days.days().dayText(platform::currentDate());
     const GroupSpaceDate undated(std::nullopt, std::nullopt);
     const std::string undatedKey = dayKeyOf(undated);
-    DayKeyFormatter days(dayFormat);
     groupImageFilesByDay(
         list,
         [&](const CARespFile& file) {
@@ -148,24 +134,37 @@ void DateImageListWorker::rankImageFiles(const SourceList& list) {
 void DateImageListWorker::groupImageFilesByDay(const SourceList& list, const DayKeyOf& dayKey, const NewDayDate& newDate) {
     dateImagesList.clear();
     groupsByDay_.clear();
-    // Runs of records of one day look their group up once.
+    // Every record's day first, so that each day's list is made at its size; runs of records of one
+    // day look their group up once.
+    constexpr std::size_t kNoDay = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> dayOfRecord(list.size(), kNoDay);
+    std::vector<std::size_t> daySizes;
     std::string runKey;
-    DateImages* run = nullptr;
-    for (const auto& entry : list) {
-        auto file = std::dynamic_pointer_cast<CARespFile>(entry);
+    std::size_t run = kNoDay;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto* file = dynamic_cast<const CARespFile*>(list[i].get());
         if (!file) continue;
         std::string key = dayKey(*file);
-        if (!run || key != runKey) {
+        if (run == kNoDay || key != runKey) {
             auto& group = groupsByDay_[key];
-            if (!group) {
-                group = std::make_shared<DateImages>(newDate(*file, key));
-                dateImagesList.push_back(group);
+            if (!group.images) {
+                group = {std::make_shared<DateImages>(newDate(*file, key)), dateImagesList.size()};
+                dateImagesList.push_back(group.images);
+                daySizes.push_back(0);
             }
-            run = group.get();
+            run = group.place;
             runKey = std::move(key);
         }
-        run->addImageFile(platform::Value(std::move(file)));
+        dayOfRecord[i] = run;
+        ++daySizes[run];
     }
+    for (std::size_t day = 0; day < dateImagesList.size(); ++day) {
+        auto& files = dateImagesList[day]->imageFiles;
+        if (!files) files.emplace();
+        files->reserve(daySizes[day]);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (dayOfRecord[i] != kNoDay) dateImagesList[dayOfRecord[i]]->imageFiles->push_back(platform::Value(list[i]));
 }
 
 std::string DateImageListWorker::dayKeyOf(const GroupSpaceDate& date) {
@@ -174,7 +173,7 @@ std::string DateImageListWorker::dayKeyOf(const GroupSpaceDate& date) {
 
 std::shared_ptr<DateImages> DateImageListWorker::FindDateImagesByRankDate(const GroupSpaceDate& date) const {
     const auto found = groupsByDay_.find(dayKeyOf(date));
-    return found == groupsByDay_.end() ? nullptr : found->second;
+    return found == groupsByDay_.end() ? nullptr : found->second.images;
 }
 
 std::vector<std::vector<ObjectPtr>> DateImageListWorker::constructCellData(const std::vector<ObjectPtr>& files) {

@@ -76,6 +76,11 @@ protected:
         const DateImages& group);
 
 private:
-    // The groups by day key, so that finding a record's day does not scan every day.
-    std::unordered_map<std::string, std::shared_ptr<DateImages>> groupsByDay_;
+    // The groups by day key, so that finding a record's day does not scan every day, with their
+    // places in `dateImagesList` as grouped.
+    struct DayGroup {
+        std::shared_ptr<DateImages> images;
+        std::size_t place = 0;
+    };
+    std::unordered_map<std::string, DayGroup> groupsByDay_;
 };

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/local_days.h"
 #include "platform/foundation/value.h"
 
 using platform::Calendar;
@@ -183,6 +186,58 @@ TEST_F(DateTest, SameDayDependsOnTheZone) {
     EXPECT_FALSE(Calendar().isSameDay(justBeforeMidnight, midnight));
     EXPECT_TRUE(Calendar().isSameDay(midnight, Date{midnight.secondsSince1970 + 86399}));
     EXPECT_TRUE(Calendar("UTC").isSameDay(justBeforeMidnight, midnight));
+}
+
+TEST_F(DateTest, LocalDaysAreTheDaysTheFormatterWrites) {
+    const auto utc = [](int year, int month, int day, int hour) {
+        std::tm parts{};
+        parts.tm_year = year - 1900;
+        parts.tm_mon = month - 1;
+        parts.tm_mday = day;
+        parts.tm_hour = hour;
+        return static_cast<double>(::timegm(&parts));
+    };
+    struct Case {
+        const char* zone;
+        std::vector<double> around;   // each also a day, an hour, a second, a millisecond and less on either side
+    };
+    const std::vector<Case> cases = {
+        // Midnight; local mean time before the zone's standard time; the first Gregorian days
+        // and the Julian days before them; the last four-digit year and the first five-digit one;
+        // the first year of the era and the year before it.
+        {"Asia/Shanghai",
+         {utc(2026, 3, 9, 16), 0, utc(1900, 1, 1, 0), utc(1582, 10, 15, 0), utc(1582, 10, 4, 12), utc(1583, 1, 1, 0),
+          utc(9999, 12, 31, 16), utc(10000, 1, 1, 0), utc(1, 1, 1, 0), utc(0, 6, 1, 0)}},
+        // The change to summer time and back, an hour either side of midnight.
+        {"Europe/Berlin", {utc(2026, 3, 28, 23), utc(2026, 3, 29, 1), utc(2026, 10, 24, 22), utc(2026, 10, 25, 1)}},
+        // Summer time began at midnight (no 00:00 on 4 November) and ended at midnight.
+        {"America/Sao_Paulo", {utc(2018, 11, 4, 3), utc(2019, 2, 17, 2), utc(2019, 2, 17, 3)}},
+        // 30 December 2011 was skipped.
+        {"Pacific/Apia", {utc(2011, 12, 30, 10), utc(2011, 12, 29, 10)}},
+    };
+    const double steps[] = {-86400, -3600, -1, -0.001, -0.0004, 0, 0.0004, 0.001, 1, 3600, 86400};
+    for (const auto& c : cases) {
+        const DateFormatter icu("yyyy-MM-dd", "en_US", c.zone);
+        const platform::LocalDays days(c.zone);
+        for (const double at : c.around) {
+            for (const double step : steps) {
+                const Date date{at + step};
+                const Date earlier{at - 0.0004};
+                SCOPED_TRACE(testing::Message() << c.zone << " " << std::fixed << date.secondsSince1970);
+                EXPECT_EQ(days.dayText(date), icu.string(date));
+                // One day number for two dates exactly when the formatter writes one day for both.
+                ASSERT_TRUE(days.dayOf(date) && days.dayOf(earlier));
+                EXPECT_EQ(days.dayOf(date) == days.dayOf(earlier), icu.string(date) == icu.string(earlier));
+            }
+        }
+    }
+    // Not placed, written by the formatter.
+    const platform::LocalDays days;
+    EXPECT_EQ(days.zone(), "Asia/Shanghai");
+    for (const double far : {std::numeric_limits<double>::quiet_NaN(), 1e16, -1e16}) {
+        EXPECT_FALSE(days.dayOf(Date{far}));
+        EXPECT_EQ(days.dayText(Date{far}), DateFormatter("yyyy-MM-dd", "en_US").string(Date{far}));
+    }
 }
 
 }  // namespace
