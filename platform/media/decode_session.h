@@ -18,6 +18,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libswscale/swscale.h>
 }
 
@@ -111,8 +112,16 @@ private:
 // What one open of the input holds: the demuxer over the reader, the video stream's decoder, the
 // frame shown at the time last wanted and the one after it when decoded already.
 struct Session {
+    // Frames of at least this many pixels decode on up to kMaxThreads threads when `threaded`: below
+    // it a frame decodes in less time than the threads take to hand it on.
+    static constexpr std::int64_t kThreadedPixels = 640 * 480;
+    static constexpr int kMaxThreads = 4;
+
     const ByteSource* input = nullptr;
     bool wholeOnly = false;   // the end of what has loaded is the end of the input
+    // Large frames decode on several threads where the codec has them (a playback's, decoding on
+    // for a while; a single frame is not worth the threads' start).
+    bool threaded = false;
     std::int64_t pos = 0;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -123,6 +132,8 @@ struct Session {
     AVFrame* shown = nullptr;
     AVFrame* next = nullptr;
     SwsContext* scaler = nullptr;
+    SwsContext* shrinker = nullptr;   // a shrunk frame's planes, before they are converted
+    AVFrame* small = nullptr;
     int stream = -1;
     double timeBase = 0;
     std::int64_t start = 0;
@@ -133,6 +144,8 @@ struct Session {
 
     ~Session() {
         sws_freeContext(scaler);
+        sws_freeContext(shrinker);
+        av_frame_free(&small);
         av_frame_free(&next);
         av_frame_free(&shown);
         av_frame_free(&frame);
@@ -199,13 +212,19 @@ struct Session {
         }
         const AVStream* video = format->streams[stream];
         codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0 || avcodec_open2(codec, decoder, nullptr) < 0)
-            return false;
+        if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) return false;
+        if (threaded && (decoder->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS)) &&
+            static_cast<std::int64_t>(codec->width) * codec->height >= kThreadedPixels) {
+            codec->thread_count = std::min(av_cpu_count(), kMaxThreads);
+            codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
+        if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
         packet = av_packet_alloc();
         frame = av_frame_alloc();
         shown = av_frame_alloc();
         next = av_frame_alloc();
-        if (!packet || !frame || !shown || !next) return false;
+        small = av_frame_alloc();
+        if (!packet || !frame || !shown || !next || !small) return false;
         timeBase = av_q2d(video->time_base);
         start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
         rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
@@ -311,8 +330,24 @@ struct Session {
                 fullRange = true;
             }
         // A shrunk frame is filtered (nearest-pixel sampling shimmers on fine detail); an unscaled one takes
-        // the converter's direct path whatever the filter.
-        scaler = sws_getCachedContext(scaler, shown->width, shown->height, format, width, height, AV_PIX_FMT_RGB32,
+        // the converter's direct path whatever the filter. A shrunk 4:2:0 frame is scaled as it is and
+        // the small planes converted after: the same filter at about half the cost of scaling into RGB.
+        const bool shrunk = width != shown->width || height != shown->height;
+        const bool inTwoSteps = shrunk && format == AV_PIX_FMT_YUV420P;
+        if (inTwoSteps) {
+            shrinker = sws_getCachedContext(shrinker, shown->width, shown->height, format, width, height, format,
+                                            SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            if (!shrinker) return {};
+            if (small->width != width || small->height != height) {
+                av_frame_unref(small);
+                small->format = format;
+                small->width = width;
+                small->height = height;
+                if (av_frame_get_buffer(small, 0) < 0) return {};
+            }
+        }
+        const AVFrame& from = inTwoSteps ? *small : *shown;
+        scaler = sws_getCachedContext(scaler, from.width, from.height, format, width, height, AV_PIX_FMT_RGB32,
                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return {};
         int* inverse = nullptr;
@@ -332,7 +367,11 @@ struct Session {
         cairo_surface_flush(surface);
         std::uint8_t* planes[4] = {cairo_image_surface_get_data(surface), nullptr, nullptr, nullptr};
         int strides[4] = {cairo_image_surface_get_stride(surface), 0, 0, 0};
-        const bool converted = sws_scale(scaler, shown->data, shown->linesize, 0, shown->height, planes, strides) == height;
+        // The first step keeps the samples' range; the second reads them in it.
+        const bool converted =
+            (!inTwoSteps ||
+             sws_scale(shrinker, shown->data, shown->linesize, 0, shown->height, small->data, small->linesize) == height) &&
+            sws_scale(scaler, from.data, from.linesize, 0, from.height, planes, strides) == height;
         cairo_surface_mark_dirty(surface);
         Image picture = converted ? Image::fromSurface(surface, 1) : Image();
         cairo_surface_destroy(surface);
