@@ -120,7 +120,8 @@ struct Session {
     const ByteSource* input = nullptr;
     bool wholeOnly = false;   // the end of what has loaded is the end of the input
     // Large frames decode on several threads where the codec has them (a playback's, decoding on
-    // for a while; a single frame is not worth the threads' start).
+    // for a while; a single frame is not worth the threads' start). The threads hold a few frames
+    // in flight: at the end of bytes still loading, those come out once more bytes or the end do.
     bool threaded = false;
     std::int64_t pos = 0;
     AVIOContext* io = nullptr;
