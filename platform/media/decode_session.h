@@ -18,7 +18,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/cpu.h>
 #include <libswscale/swscale.h>
 }
 
@@ -112,17 +111,8 @@ private:
 // What one open of the input holds: the demuxer over the reader, the video stream's decoder, the
 // frame shown at the time last wanted and the one after it when decoded already.
 struct Session {
-    // Frames of at least this many pixels decode on up to kMaxThreads threads when `threaded`: below
-    // it a frame decodes in less time than the threads take to hand it on.
-    static constexpr std::int64_t kThreadedPixels = 640 * 480;
-    static constexpr int kMaxThreads = 4;
-
     const ByteSource* input = nullptr;
     bool wholeOnly = false;   // the end of what has loaded is the end of the input
-    // Large frames decode on several threads where the codec has them (a playback's, decoding on
-    // for a while; a single frame is not worth the threads' start). The threads hold a few frames
-    // in flight: at the end of bytes still loading, those come out once more bytes or the end do.
-    bool threaded = false;
     std::int64_t pos = 0;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -213,13 +203,8 @@ struct Session {
         }
         const AVStream* video = format->streams[stream];
         codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) return false;
-        if (threaded && (decoder->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS)) &&
-            static_cast<std::int64_t>(codec->width) * codec->height >= kThreadedPixels) {
-            codec->thread_count = std::min(av_cpu_count(), kMaxThreads);
-            codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        }
-        if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
+        if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0 || avcodec_open2(codec, decoder, nullptr) < 0)
+            return false;
         packet = av_packet_alloc();
         frame = av_frame_alloc();
         shown = av_frame_alloc();

@@ -1,5 +1,4 @@
-// One playback's pictures: a demuxer and a decoder kept open on a thread of their own (a large
-// frame's decoding spread over the codec's own threads where it has them), decoding
+// One playback's pictures: a demuxer and a decoder kept open on a thread of their own, decoding
 // forward to the time last asked for and handing over the frame shown then, and frames beyond it
 // while nobody asks, ready for the times that follow. Frames that decode quickly go over in batches:
 // the frame for a time asked comes with those after it decoded within a short while, so a playback

@@ -313,10 +313,10 @@ TEST_F(MediaPlayerTest, ADecodersPicturesStayWholeWhileHeldAndATimeAlreadyShownI
         EXPECT_TRUE(near(first.pixelColor(x, y), kFrames[0])) << x << "," << y;
 }
 
-// A large MPEG-4 clip decodes on several threads and is shrunk in two steps: each time asked still
-// gets its own frame, going forward, back (a seek), past the end and after a change of box, at the
-// smallest size of its shape covering the box, in its colour edge to edge. A frame smaller than the
-// box keeps its own size.
+// A large MPEG-4 clip (4:2:0, predicted frames between key frames), shrunk in two steps: each time
+// asked gets its own frame, going forward, back (a seek), past the end and after a change of box, at
+// the smallest size of its shape covering the box, in its colour edge to edge. A frame smaller than
+// the box keeps its own size.
 TEST_F(MediaPlayerTest, ALargeClipsFramesComeAtTheirTimesShrunkToCoverTheBox) {
     const auto path = platform::fs::join(sandbox_.home(), "colours-720.avi");
     std::vector<platform::Color> colours;
@@ -347,7 +347,7 @@ TEST_F(MediaPlayerTest, ALargeClipsFramesComeAtTheirTimesShrunkToCoverTheBox) {
 }
 
 // The same clip still loading: a late time shows a frame of what has loaded, and once the rest has
-// loaded the frames the decoder's threads still held come out, up to the last.
+// loaded the frames after it come out, up to the last.
 TEST_F(MediaPlayerTest, ALargeClipStillLoadingShowsItsLastFrameOnceTheRestHasLoaded) {
     const auto path = platform::fs::join(sandbox_.home(), "colours-720.avi");
     std::vector<platform::Color> colours;
