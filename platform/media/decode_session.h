@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +116,10 @@ private:
 struct Session {
     const ByteSource* input = nullptr;
     bool wholeOnly = false;   // the end of what has loaded is the end of the input
+    // A playback's: large frames are demuxed and decoded ahead on a thread of their own while the
+    // ones before are converted (small ones decode in less time than a hand-over takes).
+    bool readAhead = false;
+    static constexpr std::int64_t kReadAheadPixels = 640 * 480;
     std::int64_t pos = 0;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -123,6 +130,8 @@ struct Session {
     AVFrame* shown = nullptr;
     AVFrame* next = nullptr;
     SwsContext* scaler = nullptr;
+    SwsContext* shrinker = nullptr;   // a shrunk frame's planes, before they are converted
+    AVFrame* small = nullptr;
     int stream = -1;
     double timeBase = 0;
     std::int64_t start = 0;
@@ -131,8 +140,117 @@ struct Session {
     bool haveShown = false, haveNext = false, draining = false, ended = false;
     double shownTime = 0, nextTime = 0;
 
+    // One step of demuxing and decoding (the reading side's, on the thread ahead when there is one).
+    enum class Step { Frame, More, Ended, Starved };
+
+    // Frames decoded ahead on a thread of their own, handed over in order. It stops when its queue
+    // is full, at the end of the input or of the bytes loaded, and while the session seeks.
+    class Ahead {
+    public:
+        Ahead(Session& session, std::size_t room) : session_(session), room_(room) {
+            thread_ = std::thread([this] { run(); });
+        }
+        ~Ahead() {
+            {
+                std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_all();
+            thread_.join();
+            for (AVFrame*& queued : frames_) av_frame_free(&queued);
+        }
+        Ahead(const Ahead&) = delete;
+        Ahead& operator=(const Ahead&) = delete;
+
+        // The next frame decoded, into `into` (Frame), or why there is none. Short of bytes, the
+        // reader tries them once more first: more may have loaded.
+        Step take(AVFrame* into) {
+            AVFrame* front = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                if (frames_.empty() && end_ == Step::Starved) {
+                    end_ = Step::More;
+                    lock.unlock();
+                    wake_.notify_all();
+                    lock.lock();
+                }
+                waiting_ = true;
+                arrived_.wait(lock, [&] { return !frames_.empty() || end_ != Step::More; });
+                waiting_ = false;
+                if (frames_.empty()) return end_;
+                front = frames_.front();
+                frames_.pop_front();
+            }
+            wake_.notify_all();   // room again
+            av_frame_move_ref(into, front);
+            av_frame_free(&front);
+            return Step::Frame;
+        }
+
+        // Holds the reader (once its step is done) so the session can seek; resumed by restart().
+        void pause() {
+            std::unique_lock lock(mutex_);
+            paused_ = true;
+            arrived_.wait(lock, [&] { return !busy_; });
+        }
+        // After a seek (`drop`: the frames queued are dropped) or a failed one: reading goes on.
+        void restart(bool drop) {
+            {
+                std::lock_guard lock(mutex_);
+                if (drop) {
+                    for (AVFrame*& queued : frames_) av_frame_free(&queued);
+                    frames_.clear();
+                    end_ = Step::More;
+                }
+                paused_ = false;
+            }
+            wake_.notify_all();
+        }
+
+    private:
+        void run() {
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                wake_.wait(lock, [&] { return stop_ || (!paused_ && end_ == Step::More && frames_.size() < room_); });
+                if (stop_) return;
+                busy_ = true;
+                lock.unlock();
+                AVFrame* decoded = av_frame_alloc();
+                Step step = decoded ? Step::More : Step::Ended;
+                while (step == Step::More) step = session_.decodeStep(decoded);
+                lock.lock();
+                busy_ = false;
+                if (step == Step::Frame) {
+                    frames_.push_back(decoded);
+                } else {
+                    av_frame_free(&decoded);
+                    end_ = step;
+                }
+                if (paused_ || waiting_) {
+                    lock.unlock();
+                    arrived_.notify_all();
+                    lock.lock();
+                }
+            }
+        }
+
+        Session& session_;
+        const std::size_t room_;
+        std::mutex mutex_;
+        std::condition_variable wake_, arrived_;
+        std::deque<AVFrame*> frames_;
+        Step end_ = Step::More;   // why the reader stopped short, once it has
+        bool stop_ = false, paused_ = false, busy_ = false, waiting_ = false;
+        std::thread thread_;
+    };
+    static constexpr std::size_t kReadAheadFrames = 3;
+    std::unique_ptr<Ahead> ahead;   // first to go: it reads through the rest
+
     ~Session() {
+        ahead.reset();
         sws_freeContext(scaler);
+        sws_freeContext(shrinker);
+        av_frame_free(&small);
         av_frame_free(&next);
         av_frame_free(&shown);
         av_frame_free(&frame);
@@ -205,10 +323,13 @@ struct Session {
         frame = av_frame_alloc();
         shown = av_frame_alloc();
         next = av_frame_alloc();
-        if (!packet || !frame || !shown || !next) return false;
+        small = av_frame_alloc();
+        if (!packet || !frame || !shown || !next || !small) return false;
         timeBase = av_q2d(video->time_base);
         start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
         rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+        if (readAhead && static_cast<std::int64_t>(codec->width) * codec->height >= kReadAheadPixels)
+            ahead = std::make_unique<Ahead>(*this, kReadAheadFrames);
         return true;
     }
 
@@ -226,16 +347,41 @@ struct Session {
     bool seekTo(double seconds) {
         if (timeBase <= 0) return false;
         const auto at = start + static_cast<std::int64_t>(std::max(seconds, 0.0) / timeBase);
-        if (av_seek_frame(format, stream, at, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        if (ahead) ahead->pause();
+        if (av_seek_frame(format, stream, at, AVSEEK_FLAG_BACKWARD) < 0) {
+            if (ahead) ahead->restart(false);
+            return false;
+        }
         avcodec_flush_buffers(codec);
         av_frame_unref(shown);
         av_frame_unref(next);
         haveShown = haveNext = draining = ended = false;
         io->eof_reached = 0;
+        if (ahead) ahead->restart(true);
         return true;
     }
 
     enum class Pass { Found, Starved, Stopped };
+
+    // A frame decoded into `into`; else a packet read and sent (More), the end of the input, or the
+    // end of the bytes loaded so far (read on from there once more have loaded).
+    Step decodeStep(AVFrame* into) {
+        const int received = avcodec_receive_frame(codec, into);
+        if (received == 0) return Step::Frame;
+        if (received == AVERROR_EOF || draining) return Step::Ended;   // draining: nothing more comes out
+        if (av_read_frame(format, packet) < 0) {
+            if (!complete()) {
+                io->eof_reached = 0;
+                return Step::Starved;
+            }
+            avcodec_send_packet(codec, nullptr);   // what the decoder still holds
+            draining = true;
+            return Step::More;
+        }
+        if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+        return Step::More;
+    }
 
     // Decodes forward until the frame shown at `seconds` and the one after it (or the end) are known.
     Pass decodeTo(double seconds, const std::atomic<bool>& stop) {
@@ -247,8 +393,8 @@ struct Session {
         }
         while (!haveNext && !ended) {
             if (stop) return Pass::Stopped;
-            const int received = avcodec_receive_frame(codec, frame);
-            if (received == 0) {
+            const Step step = ahead ? ahead->take(frame) : decodeStep(frame);
+            if (step == Step::Frame) {
                 const double t = timeOf(*frame);
                 if (!haveShown || t <= seconds + kSlack) {
                     av_frame_unref(shown);
@@ -261,27 +407,11 @@ struct Session {
                     nextTime = t;
                     haveNext = true;
                 }
-                continue;
-            }
-            if (received == AVERROR_EOF) {
+            } else if (step == Step::Ended) {
                 ended = true;
-                break;
+            } else if (step == Step::Starved) {
+                return Pass::Starved;
             }
-            if (draining) {   // nothing more comes out
-                ended = true;
-                break;
-            }
-            if (av_read_frame(format, packet) < 0) {
-                if (!complete()) {
-                    io->eof_reached = 0;   // read on once more bytes have loaded
-                    return Pass::Starved;
-                }
-                avcodec_send_packet(codec, nullptr);   // what the decoder still holds
-                draining = true;
-                continue;
-            }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
         }
         return Pass::Found;
     }
@@ -311,8 +441,24 @@ struct Session {
                 fullRange = true;
             }
         // A shrunk frame is filtered (nearest-pixel sampling shimmers on fine detail); an unscaled one takes
-        // the converter's direct path whatever the filter.
-        scaler = sws_getCachedContext(scaler, shown->width, shown->height, format, width, height, AV_PIX_FMT_RGB32,
+        // the converter's direct path whatever the filter. A shrunk 4:2:0 frame is scaled as it is and
+        // the small planes converted after: the same filter at about half the cost of scaling into RGB.
+        const bool shrunk = width != shown->width || height != shown->height;
+        const bool inTwoSteps = shrunk && format == AV_PIX_FMT_YUV420P;
+        if (inTwoSteps) {
+            shrinker = sws_getCachedContext(shrinker, shown->width, shown->height, format, width, height, format,
+                                            SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            if (!shrinker) return {};
+            if (small->width != width || small->height != height) {
+                av_frame_unref(small);
+                small->format = format;
+                small->width = width;
+                small->height = height;
+                if (av_frame_get_buffer(small, 0) < 0) return {};
+            }
+        }
+        const AVFrame& from = inTwoSteps ? *small : *shown;
+        scaler = sws_getCachedContext(scaler, from.width, from.height, format, width, height, AV_PIX_FMT_RGB32,
                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return {};
         int* inverse = nullptr;
@@ -332,7 +478,11 @@ struct Session {
         cairo_surface_flush(surface);
         std::uint8_t* planes[4] = {cairo_image_surface_get_data(surface), nullptr, nullptr, nullptr};
         int strides[4] = {cairo_image_surface_get_stride(surface), 0, 0, 0};
-        const bool converted = sws_scale(scaler, shown->data, shown->linesize, 0, shown->height, planes, strides) == height;
+        // The first step keeps the samples' range; the second reads them in it.
+        const bool converted =
+            (!inTwoSteps ||
+             sws_scale(shrinker, shown->data, shown->linesize, 0, shown->height, small->data, small->linesize) == height) &&
+            sws_scale(scaler, from.data, from.linesize, 0, from.height, planes, strides) == height;
         cairo_surface_mark_dirty(surface);
         Image picture = converted ? Image::fromSurface(surface, 1) : Image();
         cairo_surface_destroy(surface);

@@ -212,32 +212,24 @@ void VideoDecoder::State::run() {
             ahead.clear();
         }
         canRunAhead = false;
-        if (!session) {
+        // A fresh open of the input; false when the bytes so far hold no video (tried again when more arrive).
+        const auto reopen = [&] {
             session = std::make_unique<Session>();
             session->input = &input;
-            if (!session->open()) {
-                session.reset();
-                std::lock_guard lock(mutex);
-                noVideo = true;   // tried again when more bytes arrive
-                caughtUp = arrivals == seenArrivals;
-                continue;
-            }
-        }
+            session->readAhead = true;
+            if (session->open()) return true;
+            session.reset();
+            std::lock_guard lock(mutex);
+            noVideo = true;
+            caughtUp = arrivals == seenArrivals;
+            return false;
+        };
+        if (!session && !reopen()) continue;
         Session& s = *session;
         const bool behind = s.haveShown && seconds < s.shownTime - kSlack;
         const bool farAhead = s.haveShown && seconds > (s.haveNext ? s.nextTime : s.shownTime) + kSeekAhead;
-        if ((behind || farAhead) && !s.seekTo(seconds)) {
-            // An input that cannot seek is read again from its start.
-            session = std::make_unique<Session>();
-            session->input = &input;
-            if (!session->open()) {
-                session.reset();
-                std::lock_guard lock(mutex);
-                noVideo = true;
-                caughtUp = arrivals == seenArrivals;
-                continue;
-            }
-        }
+        // An input that cannot seek is read again from its start.
+        if ((behind || farAhead) && !s.seekTo(seconds) && !reopen()) continue;
         auto pass = session->decodeTo(seconds, stop);
         if (pass == Session::Pass::Stopped) return;
         // Handed over when the frame shown, or what is known of the one after it, has changed; the

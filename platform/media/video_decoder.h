@@ -1,4 +1,5 @@
-// One playback's pictures: a demuxer and a decoder kept open on a thread of their own, decoding
+// One playback's pictures: a demuxer and a decoder kept open on a thread of their own (large
+// frames read and decoded on a second one while those before are converted), decoding
 // forward to the time last asked for and handing over the frame shown then, and frames beyond it
 // while nobody asks, ready for the times that follow. Frames that decode quickly go over in batches:
 // the frame for a time asked comes with those after it decoded within a short while, so a playback
@@ -21,7 +22,8 @@ class VideoDecoder {
 public:
     // Copies up to `size` bytes from `offset` into `into`: how many (0 at the end of what has loaded);
     // and tells the bytes loaded so far and the whole length when known (-1 otherwise). Both are
-    // called on the decoding thread.
+    // called on the decoder's threads (a large picture's frames are read and decoded on one while
+    // the frames before are converted on the other), one at a time.
     struct Input {
         std::function<std::size_t(std::int64_t offset, std::uint8_t* into, std::size_t size)> read;
         std::function<std::pair<std::int64_t, std::int64_t>()> extent;

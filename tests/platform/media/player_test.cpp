@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -258,24 +260,33 @@ TEST_F(MediaPlayerTest, AVideoFrameIsTheOneShownAtTheTimeAndAPrefixGivesItsLastF
     EXPECT_FALSE(platform::decodeVideoFrame({}, -1, 0).image);
 }
 
+// A playback's decoder over the whole file at `path` (null when unreadable); `told` counts the
+// frames it tells of.
+std::unique_ptr<platform::VideoDecoder> decoderOf(const std::string& path, std::shared_ptr<std::atomic<int>> told) {
+    const auto bytes = platform::fs::readFile(path);
+    if (!bytes) return nullptr;
+    const auto clip = std::make_shared<const std::remove_cvref_t<decltype(*bytes)>>(*bytes);
+    return std::make_unique<platform::VideoDecoder>(
+        platform::VideoDecoder::Input{
+            [clip](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+                if (offset < 0 || offset >= static_cast<std::int64_t>(clip->size())) return 0;
+                const auto n = std::min<std::size_t>(size, clip->size() - static_cast<std::size_t>(offset));
+                std::memcpy(into, clip->data() + offset, n);
+                return n;
+            },
+            [clip] { return std::pair{static_cast<std::int64_t>(clip->size()), static_cast<std::int64_t>(clip->size())}; }},
+        [told] { ++*told; });
+}
+
 // A playback's decoder: a picture handed over keeps its pixels while held, whatever is decoded after
 // it; a time the picture handed over already shows is caught up at once, with nobody told again.
 TEST_F(MediaPlayerTest, ADecodersPicturesStayWholeWhileHeldAndATimeAlreadyShownIsCaughtUpAtOnce) {
     const auto path = platform::fs::join(sandbox_.home(), "colours.avi");
     ASSERT_TRUE(testsupport::writeColourAvi(path, kFrames, 4));
-    const auto bytes = platform::fs::readFile(path);
-    ASSERT_TRUE(bytes);
-    const auto clip = std::make_shared<const std::remove_cvref_t<decltype(*bytes)>>(*bytes);
     const auto told = std::make_shared<std::atomic<int>>(0);
-    platform::VideoDecoder decoder(
-        {[clip](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
-             if (offset < 0 || offset >= static_cast<std::int64_t>(clip->size())) return 0;
-             const auto n = std::min<std::size_t>(size, clip->size() - static_cast<std::size_t>(offset));
-             std::memcpy(into, clip->data() + offset, n);
-             return n;
-         },
-         [clip] { return std::pair{static_cast<std::int64_t>(clip->size()), static_cast<std::int64_t>(clip->size())}; }},
-        [told] { ++*told; });
+    const auto made = decoderOf(path, told);
+    ASSERT_TRUE(made);
+    platform::VideoDecoder& decoder = *made;
 
     decoder.want(0.1);
     ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp(); }));
@@ -300,6 +311,86 @@ TEST_F(MediaPlayerTest, ADecodersPicturesStayWholeWhileHeldAndATimeAlreadyShownI
     // The first picture, held all along, was never written over.
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 18}, std::pair{63, 35}})
         EXPECT_TRUE(near(first.pixelColor(x, y), kFrames[0])) << x << "," << y;
+}
+
+// A large MPEG-4 clip (4:2:0, predicted frames between key frames), shrunk in two steps: each time
+// asked gets its own frame, going forward, back (a seek), past the end and after a change of box, at
+// the smallest size of its shape covering the box, in its colour edge to edge. A frame smaller than
+// the box keeps its own size.
+TEST_F(MediaPlayerTest, ALargeClipsFramesComeAtTheirTimesShrunkToCoverTheBox) {
+    const auto path = platform::fs::join(sandbox_.home(), "colours-720.avi");
+    std::vector<platform::Color> colours;
+    for (int i = 0; i < 12; ++i) colours.push_back(kFrames[static_cast<std::size_t>(i) % kFrames.size()]);
+    ASSERT_TRUE(testsupport::writeColourMpeg4Avi(path, colours, 4, 1280, 720));
+    const auto decoder = decoderOf(path, std::make_shared<std::atomic<int>>(0));
+    ASSERT_TRUE(decoder);
+    struct Case {
+        double seconds;
+        int boxWidth, boxHeight;
+        int width, height;   // of the picture
+    };
+    for (const Case c : {Case{0.1, 320, 180, 320, 180}, Case{0.3, 320, 180, 320, 180}, Case{0.8, 320, 180, 320, 180},
+                         Case{1.3, 320, 180, 320, 180}, Case{2.9, 320, 180, 320, 180}, Case{0.6, 320, 180, 320, 180},
+                         Case{0.1, 100, 90, 160, 90}, Case{1.9, 100, 90, 160, 90}, Case{30, 320, 180, 320, 180},
+                         Case{1.1, 1920, 1080, 1280, 720}, Case{1.6, 0, 0, 1280, 720}}) {
+        decoder->want(c.seconds, c.boxWidth, c.boxHeight);
+        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder->caughtUp(); })) << c.seconds;
+        const auto frame = decoder->newest();
+        ASSERT_TRUE(frame.image) << c.seconds;
+        EXPECT_EQ(frame.image.pixelWidth(), c.width) << c.seconds;
+        EXPECT_EQ(frame.image.pixelHeight(), c.height) << c.seconds;
+        const auto shown = static_cast<std::size_t>(std::min(c.seconds * 4, 11.0));
+        EXPECT_NEAR(frame.time, static_cast<double>(shown) / 4, 1e-6) << c.seconds;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.width / 2, c.height / 2}, std::pair{c.width - 1, c.height - 1}})
+            EXPECT_TRUE(near(frame.image.pixelColor(x, y), colours[shown])) << c.seconds << " at " << x << "," << y;
+    }
+}
+
+// The same clip still loading: a late time shows a frame of what has loaded, and once the rest has
+// loaded the frames after it come out, up to the last.
+TEST_F(MediaPlayerTest, ALargeClipStillLoadingShowsItsLastFrameOnceTheRestHasLoaded) {
+    const auto path = platform::fs::join(sandbox_.home(), "colours-720.avi");
+    std::vector<platform::Color> colours;
+    for (int i = 0; i < 12; ++i) colours.push_back(kFrames[static_cast<std::size_t>(i) % kFrames.size()]);
+    ASSERT_TRUE(testsupport::writeColourMpeg4Avi(path, colours, 4, 1280, 720));
+    const auto file = platform::fs::readFile(path);
+    ASSERT_TRUE(file);
+    struct Loading {
+        std::mutex mutex;
+        std::vector<std::uint8_t> bytes;
+        std::size_t loaded = 0;
+    };
+    const auto loading = std::make_shared<Loading>();
+    loading->bytes.assign(file->begin(), file->end());
+    loading->loaded = loading->bytes.size() * 6 / 10;
+    platform::VideoDecoder decoder(
+        {[loading](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+             std::lock_guard lock(loading->mutex);
+             if (offset < 0 || offset >= static_cast<std::int64_t>(loading->loaded)) return 0;
+             const auto n = std::min<std::size_t>(size, loading->loaded - static_cast<std::size_t>(offset));
+             std::memcpy(into, loading->bytes.data() + offset, n);
+             return n;
+         },
+         [loading] {
+             std::lock_guard lock(loading->mutex);
+             return std::pair{static_cast<std::int64_t>(loading->loaded), static_cast<std::int64_t>(loading->bytes.size())};
+         }},
+        nullptr);
+    decoder.want(30, 320, 180);
+    ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp(); }));
+    const auto early = decoder.newest();
+    ASSERT_TRUE(early.image);
+    EXPECT_LT(early.time, 2.75);
+    EXPECT_TRUE(near(early.image.pixelColor(160, 90), colours[static_cast<std::size_t>(early.time * 4 + 0.5)]));
+    {
+        std::lock_guard lock(loading->mutex);
+        loading->loaded = loading->bytes.size();
+    }
+    decoder.moreBytes();
+    ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp() && decoder.newest().time > 2.7; }));
+    const auto last = decoder.newest();
+    EXPECT_NEAR(last.time, 2.75, 1e-6);
+    EXPECT_TRUE(near(last.image.pixelColor(160, 90), colours[11]));
 }
 
 TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItWhilePaused) {
