@@ -144,6 +144,12 @@ void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::siz
     views_.reserve(texts);
 }
 
+void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals) {
+    texts_.reserve(texts);
+    integers_.reserve(integers);
+    reals_.reserve(reals);
+}
+
 std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t size) {
     objects_.push_back(Object{kind, false, bits});
     bytes_ += size;

@@ -1,5 +1,6 @@
-// Binary property lists ("bplist00") written in one pass: for plist::serialize, and for the keyed
-// archiver, which adds its objects here straight from its own table. Internal to the foundation.
+// Binary property lists ("bplist00") written in one pass: for plist::serialize, for the keyed
+// archiver, which adds its objects here straight from its own table, and for writers that lay out a
+// keyed archive of a form they know straight here (the store's list files).
 //
 // The bytes are the ones libplist 2.2's plist_to_bin writes for the same document (it finds every
 // object's number through a hash table of a fixed size, and so takes time quadratic in the objects):
@@ -58,6 +59,9 @@ public:
 
     // Room for this many objects, references and texts, for a caller that knows about how many it adds.
     void reserve(std::size_t objects, std::size_t references, std::size_t texts);
+    // Room in the look-up tables for about this many distinct texts, integers and reals, so that
+    // they need not grow while a large document is added.
+    void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals);
 
     // The document whose root is the first object added.
     Data write() const;
