@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <deque>
 #include <cerrno>
@@ -411,7 +412,7 @@ public:
         // About what the records add: objects, references and distinct texts and numbers.
         const std::size_t count = list.size();
         writer_.reserve(64 + 48 * count, 64 + 96 * count, 8 + 9 * count);
-        writer_.reserveDistinct(8 + 5 * count, 8 + 3 * count, 8 + count);
+        writer_.reserveDistinct(8 + 5 * count, 8 + 3 * count, 8 + count, entries);
         const auto root = writer_.dictionary(4);
         writer_.setReference(root, 0, key(Key::Version));
         writer_.setReference(root, 4, writer_.integer(kArchiveVersion));
@@ -447,10 +448,15 @@ public:
         writer_.setReference(fields, 3, elements);
         for (std::size_t i = 0; i < count; ++i) writer_.setReference(elements, i, writer_.uid(places_[i].self));
         classRecord("NSArray");
-        constexpr std::size_t kAhead = 4;
+        for (std::size_t i = 0; i < std::min(count, kAhead); ++i) prefetch(*list[i], i);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + kAhead < count && places_[i + kAhead].fresh) prefetch(*list[i + kAhead]);
-            if (places_[i].fresh) fileRecord(*list[i], places_[i]);
+            // Loaded in steps: the record, then its texts, then where the writer looks them up.
+            if (i + 4 * kAhead < count) prefetchRecord(*list[i + 4 * kAhead]);
+            if (i + 2 * kAhead < count) {
+                for (const std::string* value : prefetchedTexts(*list[i + 2 * kAhead])) __builtin_prefetch(value->data());
+            }
+            if (i + kAhead < count) prefetch(*list[i + kAhead], i + kAhead);
+            if (places_[i].fresh) fileRecord(*list[i], places_[i], hashes_[i % kHashed]);
         }
         entry(text("mediaType"));
         entry(writer_.integer(mediaType));
@@ -501,8 +507,21 @@ private:
     bool place(const CAFileList& list) {
         places_.resize(list.size());
         records_.reserve(list.size());
+        creators_.reserve(list.size());
         next_ = kFirstRecord;
         for (std::size_t i = 0; i < list.size(); ++i) {
+            // The records and creators lie anywhere in memory: loaded a few ahead, as the writes are.
+            if (i + 2 * kAhead < list.size()) {
+                const CARespFile* later = list[i + 2 * kAhead].get();
+                __builtin_prefetch(later);
+                if (later) __builtin_prefetch(&later->creator);
+                records_.prefetch(hashOf(later));
+            }
+            if (i + kAhead < list.size() && list[i + kAhead] && list[i + kAhead]->creator) {
+                const FileCreator* later = list[i + kAhead]->creator.get();
+                __builtin_prefetch(later);
+                creators_.prefetch(hashOf(later));
+            }
             const CARespFile* file = list[i].get();
             if (!file || typeid(*file) != typeid(CARespFile) || !file->fileList.empty()) return false;
             Place& at = places_[i];
@@ -618,18 +637,31 @@ private:
         writer_.setReference(self, 3, writer_.real(date.secondsSince1970 - kSecondsFrom1970To2001));
     }
 
-    // Starts loading where the writer looks up a record's texts and numbers that are seldom alike,
-    // a few records ahead: large tables then wait on memory together.
-    void prefetch(const CARespFile& file) const {
+    // The texts of a record seldom alike in a list, whose look-ups are prefetched.
+    static constexpr std::size_t kPrefetched = 4;
+    using TextHashes = std::array<std::uint64_t, kPrefetched>;
+    static std::array<const std::string*, kPrefetched> prefetchedTexts(const CARespFile& file) {
+        return {&file.fileName, &file.iconSmallUrl, &file.iconMediumUrl, &file.iconLargeUrl};
+    }
+
+    static void prefetchRecord(const CARespFile& file) {
+        const char* const bytes = reinterpret_cast<const char*>(&file);
+        for (std::size_t at = 0; at < sizeof file; at += 64) __builtin_prefetch(bytes + at);
+    }
+
+    // Starts loading where the writer looks up the `i`th record's texts and numbers that are seldom
+    // alike, a few records ahead: large tables then wait on memory together. The texts' hashes are
+    // kept for fileRecord().
+    void prefetch(const CARespFile& file, std::size_t i) {
         writer_.prefetchInteger(file.fileId);
         writer_.prefetchInteger(file.fileSize);
         if (file.createDate) writer_.prefetchReal(file.createDate->secondsSince1970 - kSecondsFrom1970To2001);
         if (const auto lastOpTime = file.lastOpTime()) writer_.prefetchReal(lastOpTime->secondsSince1970 - kSecondsFrom1970To2001);
-        for (const std::string* value : {&file.fileName, &file.iconSmallUrl, &file.iconMediumUrl, &file.iconLargeUrl})
-            writer_.prefetchText(*value);
+        const auto texts = prefetchedTexts(file);
+        for (std::size_t k = 0; k < kPrefetched; ++k) hashes_[i % kHashed][k] = writer_.prefetchText(*texts[k]);
     }
 
-    void fileRecord(const CARespFile& file, const Place& at) {
+    void fileRecord(const CARespFile& file, const Place& at, const TextHashes& hashes) {
         constexpr std::size_t kFields = 21;
         const std::uint64_t fileName = at.self + (at.fileClassHere ? 2 : 1);
         const auto self = record(kFields, fileClass_);
@@ -662,23 +694,30 @@ private:
         assert(i == kFields);
 
         if (at.fileClassHere) classRecord(file.className());
-        entry(text(file.fileName));
+        const auto texts = prefetchedTexts(file);
+        const auto prefetched = [&](std::size_t k) {
+            const auto made = writer_.text(*texts[k], hashes[k]);
+            if (!made) written_ = false;
+            entry(made.value_or(0));
+        };
+        prefetched(0);   // fileName
         if (at.dateClassHere) classRecord("NSDate");
         if (file.createDate) dateRecord(*file.createDate);
         if (const auto lastOpTime = file.lastOpTime()) dateRecord(*lastOpTime);
-        for (const std::string* value : {&file.md5, &file.iconSmallUrl, &file.iconMediumUrl, &file.iconLargeUrl, &file.icon600maxUrl})
-            entry(text(*value));
+        entry(text(file.md5));
+        for (std::size_t k = 1; k < kPrefetched; ++k) prefetched(k);   // the icons
+        entry(text(file.icon600maxUrl));
         // The empty list of children.
         const auto children = record(2, kArrayClass);
         keyAt(children, 1, Key::ObjectsList);
         writer_.setReference(children, 3, writer_.array(0));
         if (!at.creatorFresh) return;
         const FileCreator& creator = *file.creator;
-        const std::uint64_t texts = at.creator + (at.creatorClassHere ? 2 : 1);
+        const std::uint64_t creatorTexts = at.creator + (at.creatorClassHere ? 2 : 1);
         const auto made = record(4, creatorClass_);
-        reference(made, 4, 1, Key::UserAccount, texts);
-        reference(made, 4, 2, Key::Nickname, texts + 1);
-        reference(made, 4, 3, Key::Icon, texts + 2);
+        reference(made, 4, 1, Key::UserAccount, creatorTexts);
+        reference(made, 4, 2, Key::Nickname, creatorTexts + 1);
+        reference(made, 4, 3, Key::Icon, creatorTexts + 2);
         if (at.creatorClassHere) classRecord(creator.className());
         entry(text(creator.userAccount));
         entry(text(creator.nickname));
@@ -686,6 +725,8 @@ private:
     }
 
     platform::plist::BinaryWriter writer_;
+    static constexpr std::size_t kAhead = 4, kHashed = 8;   // records prefetched ahead; hashes kept
+    std::array<TextHashes, kHashed> hashes_{};
     std::vector<Place> places_;
     platform::HashedNumbers records_, creators_;   // entries by address
     std::uint64_t fileClass_ = 0, dateClass_ = 0, creatorClass_ = 0;
