@@ -401,7 +401,7 @@ bool listFileHoldsBytes(const std::string& path, const platform::Data& bytes) {
 // writer numbers its objects, without the archiver's tables or a value tree of the list: only for
 // the form the store writes (records of class CARespFile itself without children, creators of class
 // FileCreator itself). The entries of "$objects" stand as the keyed archiver places them for the
-// root {"fileList", "mediaType"}, and the writer is called as the archiver's calls it, so the bytes
+// root {"fileList", "mediaType"}, and the writer is called as the archiver calls it, so the bytes
 // are the archiver's. Any other list gives nullopt and is archived by the archiver.
 class DirectListWriter {
 public:
@@ -503,6 +503,22 @@ private:
 
     std::uint32_t take() { return static_cast<std::uint32_t>(next_++); }
 
+    // An object's entry: the next one at its first use, with its class's record after it the first
+    // time an object of the class is placed; else the entry it was given before.
+    struct Placed {
+        std::uint32_t entry;
+        bool fresh;
+        bool classHere;
+    };
+    Placed placeObject(platform::HashedNumbers& placed, const void* object, std::uint64_t& classEntry) {
+        if (const auto known = find(placed, object)) return {static_cast<std::uint32_t>(*known), false, false};
+        const std::uint32_t entry = take();
+        placed.insert(hashOf(object), entry);
+        const bool classHere = classEntry == 0;
+        if (classHere) classEntry = take();
+        return {entry, true, classHere};
+    }
+
     // The places of every record's entries, and where the list ends.
     bool place(const CAFileList& list) {
         places_.resize(list.size());
@@ -525,17 +541,11 @@ private:
             const CARespFile* file = list[i].get();
             if (!file || typeid(*file) != typeid(CARespFile) || !file->fileList.empty()) return false;
             Place& at = places_[i];
-            if (const auto known = find(records_, file)) {
-                at.self = static_cast<std::uint32_t>(*known);
-                continue;
-            }
+            const Placed record = placeObject(records_, file, fileClass_);
+            at.self = record.entry;
+            if (!record.fresh) continue;
             at.fresh = true;
-            at.self = take();
-            records_.insert(hashOf(file), at.self);
-            if (!fileClass_) {
-                at.fileClassHere = true;
-                fileClass_ = take();
-            }
+            at.fileClassHere = record.classHere;
             take();   // fileName
             const auto dateEntry = [&](bool present) -> std::uint32_t {
                 if (!present) return 0;
@@ -552,18 +562,11 @@ private:
             const FileCreator* creator = file->creator.get();
             if (!creator) continue;
             if (typeid(*creator) != typeid(FileCreator)) return false;
-            if (const auto known = find(creators_, creator)) {
-                at.creator = static_cast<std::uint32_t>(*known);
-                continue;
-            }
-            at.creatorFresh = true;
-            at.creator = take();
-            creators_.insert(hashOf(creator), at.creator);
-            if (!creatorClass_) {
-                at.creatorClassHere = true;
-                creatorClass_ = take();
-            }
-            next_ += 3;   // its texts
+            const Placed made = placeObject(creators_, creator, creatorClass_);
+            at.creator = made.entry;
+            at.creatorFresh = made.fresh;
+            at.creatorClassHere = made.classHere;
+            if (made.fresh) next_ += 3;   // its texts
         }
         // Classes read back by these names, as the archiver checks before it archives an object.
         const auto& registry = platform::ClassRegistry::instance();
