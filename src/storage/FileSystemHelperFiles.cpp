@@ -409,9 +409,10 @@ public:
         if (!place(list)) return std::nullopt;
         const std::uint64_t mediaTypeKey = next_, entries = next_ + 2;
         next_ = 0;
-        // About what the records add: objects, references and distinct texts and numbers.
+        // About what a record adds (27 objects and 82 references for a record with two dates and a
+        // creator of its own), and its distinct texts and numbers; the tables grow past these.
         const std::size_t count = list.size();
-        writer_.reserve(64 + 48 * count, 64 + 96 * count, 8 + 9 * count);
+        writer_.reserve(64 + 32 * count, 64 + 84 * count, 8 + 8 * count);
         writer_.reserveDistinct(8 + 5 * count, 8 + 3 * count, 8 + count, entries);
         const auto root = writer_.dictionary(4);
         writer_.setReference(root, 0, key(Key::Version));
