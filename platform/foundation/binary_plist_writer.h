@@ -61,9 +61,9 @@ public:
 
     // Room for this many objects, references and texts, for a caller that knows about how many it adds.
     void reserve(std::size_t objects, std::size_t references, std::size_t texts);
-    // Room in the look-up tables for about this many distinct texts, integers and reals, so that
-    // they need not grow while a large document is added.
-    // References (uid) numbered up to `references` are looked up in a table of that size.
+    // Room in the look-up tables for about this many distinct texts, integers and reals, and for
+    // references (uid) numbered below `references`, so that they need not grow while a large
+    // document is added. They grow past these as needed.
     void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references);
 
     // The document whose root is the first object added.
