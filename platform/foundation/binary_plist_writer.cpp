@@ -88,8 +88,27 @@ std::size_t utf16Length(std::string_view text) {
 }
 
 std::uint8_t* putBigEndian(std::uint8_t* out, std::uint64_t value, unsigned bytes) {
-    for (unsigned i = bytes; i-- > 0;) *out++ = static_cast<std::uint8_t>(value >> (8 * i));
-    return out;
+    switch (bytes) {
+    case 1: *out = static_cast<std::uint8_t>(value); return out + 1;
+    case 2: {
+        const std::uint16_t swapped = __builtin_bswap16(static_cast<std::uint16_t>(value));
+        std::memcpy(out, &swapped, 2);
+        return out + 2;
+    }
+    case 4: {
+        const std::uint32_t swapped = __builtin_bswap32(static_cast<std::uint32_t>(value));
+        std::memcpy(out, &swapped, 4);
+        return out + 4;
+    }
+    case 8: {
+        const std::uint64_t swapped = __builtin_bswap64(value);
+        std::memcpy(out, &swapped, 8);
+        return out + 8;
+    }
+    default:
+        for (unsigned i = bytes; i-- > 0;) *out++ = static_cast<std::uint8_t>(value >> (8 * i));
+        return out;
+    }
 }
 
 // References, each in `bytes` bytes: the width known while the loop is compiled.
@@ -144,6 +163,13 @@ void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::siz
     views_.reserve(texts);
 }
 
+void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references) {
+    texts_.reserve(texts);
+    integers_.reserve(integers);
+    reals_.reserve(reals);
+    if (references > referenceNumbers_.size()) referenceNumbers_.resize(std::min<std::uint64_t>(references, kDenseReferences));
+}
+
 std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t size) {
     objects_.push_back(Object{kind, false, bits});
     bytes_ += size;
@@ -195,11 +221,11 @@ std::optional<std::uint64_t> BinaryWriter::date(Date value) {
     return scalar(Kind::Date, bplist::bitsOf(static_cast<double>(static_cast<std::int32_t>(whole)) + micros / 1e6));
 }
 
-std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view value) {
+std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view value, std::uint64_t hash) {
     if (value.find('\0') != std::string_view::npos) return std::nullopt;
     HashedNumbers& index = kind == Kind::Key ? keys_ : texts_;
     bool added = false;
-    const auto number = index.findOrAdd(bplist::hashOf(value), objects_.size(),
+    const auto number = index.findOrAdd(hash, objects_.size(),
                                         [&](std::uint64_t known) { return views_[objects_[known].bits] == value; }, added);
     if (added) {
         const bool wide = !bplist::isAscii(value);
@@ -211,12 +237,17 @@ std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view va
     return number;
 }
 
-void BinaryWriter::prefetchText(std::string_view value) const { texts_.prefetch(bplist::hashOf(value)); }
+std::uint64_t BinaryWriter::prefetchText(std::string_view value) const {
+    const std::uint64_t hash = bplist::hashOf(value);
+    texts_.prefetch(hash);
+    return hash;
+}
 void BinaryWriter::prefetchInteger(std::int64_t value) const { integers_.prefetch(mixedBits(static_cast<std::uint64_t>(value))); }
 void BinaryWriter::prefetchReal(double value) const { reals_.prefetch(mixedBits(bplist::bitsOf(value))); }
 
-std::optional<std::uint64_t> BinaryWriter::text(std::string_view value) { return textOf(Kind::Text, value); }
-std::optional<std::uint64_t> BinaryWriter::key(std::string_view value) { return textOf(Kind::Key, value); }
+std::optional<std::uint64_t> BinaryWriter::text(std::string_view value) { return textOf(Kind::Text, value, bplist::hashOf(value)); }
+std::optional<std::uint64_t> BinaryWriter::text(std::string_view value, std::uint64_t hash) { return textOf(Kind::Text, value, hash); }
+std::optional<std::uint64_t> BinaryWriter::key(std::string_view value) { return textOf(Kind::Key, value, bplist::hashOf(value)); }
 
 std::uint64_t BinaryWriter::data(const std::uint8_t* bytes, std::size_t size) {
     views_.emplace_back(reinterpret_cast<const char*>(bytes), size);
@@ -331,9 +362,15 @@ Data BinaryWriter::write() const {
     std::memcpy(out, bplist::kMagic, sizeof bplist::kMagic);
     std::uint8_t* offsets = out + table;
     out += sizeof bplist::kMagic;
-    for (const Object& object : objects_) {
+    // Texts and data lie where their callers keep them: loaded a few objects ahead.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Object& later = objects_[i + kAhead];
+            if (later.kind == Kind::Text || later.kind == Kind::Key || later.kind == Kind::Data) __builtin_prefetch(views_[later.bits].data());
+        }
         offsets = bplist::putBigEndian(offsets, static_cast<std::uint64_t>(out - bytes.data()), offsetSize);
-        out = writeObject(out, object, refSize);
+        out = writeObject(out, objects_[i], refSize);
     }
     if (out != bytes.data() + table) return {};   // the sizes counted as objects were added are wrong
     std::uint8_t* trailer = offsets + 6;   // after six bytes of zeros

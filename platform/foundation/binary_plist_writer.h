@@ -1,5 +1,6 @@
-// Binary property lists ("bplist00") written in one pass: for plist::serialize, and for the keyed
-// archiver, which adds its objects here straight from its own table. Internal to the foundation.
+// Binary property lists ("bplist00") written in one pass: for plist::serialize, for the keyed
+// archiver, which adds its objects here straight from its own table, and for writers that lay out a
+// keyed archive of a form they know straight here (the store's list files).
 //
 // The bytes are the ones libplist 2.2's plist_to_bin writes for the same document (it finds every
 // object's number through a hash table of a fixed size, and so takes time quadratic in the objects):
@@ -38,11 +39,13 @@ public:
     std::optional<std::uint64_t> date(Date value);
     // nullopt for text holding NUL (libplist's texts end at NUL).
     std::optional<std::uint64_t> text(std::string_view value);
+    // As text(), with the hash prefetchText() gave for the same text.
+    std::optional<std::uint64_t> text(std::string_view value, std::uint64_t hash);
     std::optional<std::uint64_t> key(std::string_view value);
     std::uint64_t data(const std::uint8_t* bytes, std::size_t size);
     // For a caller that knows which texts and numbers it adds a little ahead: starts loading where
-    // the calls above will look them up.
-    void prefetchText(std::string_view value) const;
+    // the calls above will look them up. A text's hash is returned for text(value, hash).
+    std::uint64_t prefetchText(std::string_view value) const;
     void prefetchInteger(std::int64_t value) const;
     void prefetchReal(double value) const;
 
@@ -58,6 +61,10 @@ public:
 
     // Room for this many objects, references and texts, for a caller that knows about how many it adds.
     void reserve(std::size_t objects, std::size_t references, std::size_t texts);
+    // Room in the look-up tables for about this many distinct texts, integers and reals, and for
+    // references (uid) numbered below `references`, so that they need not grow while a large
+    // document is added. They grow past these as needed.
+    void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references);
 
     // The document whose root is the first object added.
     Data write() const;
@@ -76,7 +83,7 @@ private:
     };
 
     std::uint64_t scalar(Kind kind, std::uint64_t bits);
-    std::optional<std::uint64_t> textOf(Kind kind, std::string_view value);
+    std::optional<std::uint64_t> textOf(Kind kind, std::string_view value, std::uint64_t hash);
     std::uint64_t container(Kind kind, std::size_t refs, std::uint64_t count);
     std::uint64_t add(Kind kind, std::uint64_t bits, std::uint64_t size);
 

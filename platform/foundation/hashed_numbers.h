@@ -1,5 +1,5 @@
 // Numbers by a 64-bit hash of what they number, for the tables that find equal or shared objects
-// while a document is written. Internal to the foundation.
+// while a document is written: the foundation's, and the writers that lay out an archive themselves.
 //
 // Open addressed, with no allocation a number. A table of one-byte tags (seven bits of the hash)
 // is probed first and a slot is read only where its tag matches: the tags of a large table still

@@ -32,6 +32,12 @@ bool isOneOf(std::string_view name, std::string_view a, std::string_view b) { re
 
 // ---- KeyedArchiver
 
+std::vector<std::string> archivedClassNames(std::string_view name) {
+    auto lineage = ClassRegistry::instance().lineage(name);
+    if (lineage.back() != Object::kRootClassName) lineage.emplace_back(Object::kRootClassName);
+    return lineage;
+}
+
 // The archive is kept flat while it is encoded and handed to the binary writer in one pass, without a
 // tree of values: "$objects" is a table of entries, each a bare value or a record; the fields of a
 // record stand together in one array, the reference lists of fields in another, and texts are
@@ -271,8 +277,7 @@ struct KeyedArchiver::State {
 
     std::uint64_t classRef(std::string_view name) {
         if (const auto known = classRefs.find(name); known != classRefs.end()) return known->second;
-        auto lineage = ClassRegistry::instance().lineage(name);
-        if (lineage.back() != Object::kRootClassName) lineage.emplace_back(Object::kRootClassName);
+        const auto lineage = archivedClassNames(name);
         const auto first = lists.size();
         lists.push_back(lineage.size());
         for (const auto& ancestor : lineage) lists.push_back(texts.add(ancestor));

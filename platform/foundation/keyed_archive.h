@@ -38,6 +38,10 @@ struct ArchiveReading {
     int keepIntactDepth = 0;
 };
 
+// The class names an archive records for a class ("$classes"): the name and its registered
+// superclasses, ending at the root class.
+std::vector<std::string> archivedClassNames(std::string_view name);
+
 // A URL as the platform archives it: class "NSURL" with the keys "NS.base" (null) and
 // "NS.relative" (the URL's text).
 class ArchivedURL : public ArchivableObject {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <deque>
 #include <cerrno>
 #include <cstring>
 #include <atomic>
@@ -16,11 +19,14 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <typeinfo>
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "platform/foundation/binary_plist_writer.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/hashed_numbers.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/plist.h"
 #include "storage/FileSystemHelper.h"
@@ -391,13 +397,362 @@ bool listFileHoldsBytes(const std::string& path, const platform::Data& bytes) {
     return same;
 }
 
+// The archive of a list file laid out straight in the binary property-list writer, in the order the
+// writer numbers its objects, without the archiver's tables or a value tree of the list: only for
+// the form the store writes (records of class CARespFile itself without children, creators of class
+// FileCreator itself). The entries of "$objects" stand as the keyed archiver places them for the
+// root {"fileList", "mediaType"}, and the writer is called as the archiver calls it, so the bytes
+// are the archiver's. Any other list gives nullopt and is archived by the archiver.
+class DirectListWriter {
+public:
+    std::optional<platform::Data> write(const CAFileList& list, std::int64_t mediaType) {
+        if (!place(list)) return std::nullopt;
+        const std::uint64_t mediaTypeKey = next_, entries = next_ + 2;
+        next_ = 0;
+        // About what a record adds (27 objects and 82 references for a record with two dates and a
+        // creator of its own), and its distinct texts and numbers; the tables grow past these.
+        const std::size_t count = list.size();
+        writer_.reserve(64 + 32 * count, 64 + 84 * count, 8 + 8 * count);
+        writer_.reserveDistinct(8 + 5 * count, 8 + 3 * count, 8 + count, entries);
+        const auto root = writer_.dictionary(4);
+        writer_.setReference(root, 0, key(Key::Version));
+        writer_.setReference(root, 4, writer_.integer(kArchiveVersion));
+        writer_.setReference(root, 1, key(Key::Archiver));
+        writer_.setReference(root, 5, text("NSKeyedArchiver"));
+        writer_.setReference(root, 2, key(Key::Top));
+        const auto top = writer_.dictionary(1);
+        writer_.setReference(top, 0, key(Key::Root));
+        writer_.setReference(top, 1, writer_.uid(1));
+        writer_.setReference(root, 6, top);
+        writer_.setReference(root, 3, key(Key::Objects));
+        objects_ = writer_.array(entries);
+        writer_.setReference(root, 7, objects_);
+
+        entry(text("$null"));
+        // The root dictionary, its class, the key "fileList", the list and its class.
+        auto fields = record(3, kDictionaryClass);
+        keyAt(fields, 1, Key::Keys);
+        const auto keys = writer_.array(2);
+        writer_.setReference(fields, 4, keys);
+        writer_.setReference(keys, 0, writer_.uid(kFileListKey));
+        writer_.setReference(keys, 1, writer_.uid(mediaTypeKey));
+        keyAt(fields, 2, Key::ObjectsList);
+        const auto values = writer_.array(2);
+        writer_.setReference(fields, 5, values);
+        writer_.setReference(values, 0, writer_.uid(kList));
+        writer_.setReference(values, 1, writer_.uid(mediaTypeKey + 1));
+        classRecord("NSDictionary");
+        entry(text("fileList"));
+        fields = record(2, kArrayClass);
+        keyAt(fields, 1, Key::ObjectsList);
+        const auto elements = writer_.array(count);
+        writer_.setReference(fields, 3, elements);
+        for (std::size_t i = 0; i < count; ++i) writer_.setReference(elements, i, writer_.uid(places_[i].self));
+        classRecord("NSArray");
+        for (std::size_t i = 0; i < std::min(count, kAhead); ++i) prefetch(*list[i], i);
+        for (std::size_t i = 0; i < count; ++i) {
+            // Loaded in steps: the record, then its texts, then where the writer looks them up.
+            if (i + 4 * kAhead < count) prefetchRecord(*list[i + 4 * kAhead]);
+            if (i + 2 * kAhead < count) {
+                for (const std::string* value : prefetchedTexts(*list[i + 2 * kAhead])) __builtin_prefetch(value->data());
+            }
+            if (i + kAhead < count) prefetch(*list[i + kAhead], i + kAhead);
+            if (places_[i].fresh) fileRecord(*list[i], places_[i], hashes_[i % kHashed]);
+        }
+        entry(text("mediaType"));
+        entry(writer_.integer(mediaType));
+        if (!written_ || next_ != entries) return std::nullopt;
+        return writer_.write();
+    }
+
+private:
+    static constexpr std::int64_t kArchiveVersion = 100000;
+    static constexpr double kSecondsFrom1970To2001 = 978307200.0;
+    // Entries the root places first: "$null", the root dictionary and its class, the key
+    // "fileList", the list and its class.
+    static constexpr std::uint64_t kDictionaryClass = 2, kFileListKey = 3, kList = 4, kArrayClass = 5, kFirstRecord = 6;
+
+    enum class Key : std::uint8_t {
+        Version, Archiver, Top, Root, Objects, Class, Keys, ObjectsList, ClassName, Classes, Time,
+        Id, ParentFolderId, GroupSpaceId, FileName, StarLabel, TopLable, CreateDate, LastOpTime, Md5, Size, Rev,
+        IconSmallUrl, IconMediumUrl, IconLargeUrl, Icon600maxUrl, FileList, MediaType, Creator,
+        GroupSpaceIdUseForDownload, ShareIdUserForDownload, UserAccount, Nickname, Icon, Count
+    };
+    static constexpr const char* kKeys[] = {
+        "$version", "$archiver", "$top", "root", "$objects", "$class", "NS.keys", "NS.objects", "$classname",
+        "$classes", "NS.time", "id", "parentFolderId", "groupSpaceId", "fileName", "starLabel", "topLable",
+        "createDate", "lastOpTime", "md5", "size", "rev", "iconSmallUrl", "iconMediumUrl", "iconLargeUrl",
+        "icon600maxUrl", "fileList", "mediaType", "creator", "groupSpaceIdUseForDownload", "shareIdUserForDownload",
+        "userAccount", "nickname", "icon"};
+    static_assert(sizeof kKeys / sizeof *kKeys == static_cast<std::size_t>(Key::Count));
+
+    // Where a record's entries stand in "$objects", as the archiver adds them: the record, its class
+    // (the first time), its texts and dates in the order of its fields, the date class before the
+    // first date, the empty list of children, then its creator, the creator's class (the first time)
+    // and the creator's texts.
+    struct Place {
+        std::uint32_t self = 0;        // the record's entry; an earlier one for a record listed again
+        bool fresh = false;            // its first place in the list
+        bool fileClassHere = false;    // the class record follows the record
+        bool dateClassHere = false;    // the date class stands before the record's first date
+        bool creatorFresh = false;
+        bool creatorClassHere = false;
+        std::uint32_t createDate = 0, lastOpTime = 0;   // 0: no date
+        std::uint32_t md5 = 0;                          // the icons' texts and the children follow
+        std::uint32_t creator = 0;                      // 0: none
+    };
+
+    std::uint32_t take() { return static_cast<std::uint32_t>(next_++); }
+
+    // An object's entry: the next one at its first use, with its class's record after it the first
+    // time an object of the class is placed; else the entry it was given before.
+    struct Placed {
+        std::uint32_t entry;
+        bool fresh;
+        bool classHere;
+    };
+    Placed placeObject(platform::HashedNumbers& placed, const void* object, std::uint64_t& classEntry) {
+        if (const auto known = find(placed, object)) return {static_cast<std::uint32_t>(*known), false, false};
+        const std::uint32_t entry = take();
+        placed.insert(hashOf(object), entry);
+        const bool classHere = classEntry == 0;
+        if (classHere) classEntry = take();
+        return {entry, true, classHere};
+    }
+
+    // The places of every record's entries, and where the list ends.
+    bool place(const CAFileList& list) {
+        places_.resize(list.size());
+        records_.reserve(list.size());
+        creators_.reserve(list.size());
+        next_ = kFirstRecord;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            // The records and creators lie anywhere in memory: loaded a few ahead, as the writes are.
+            if (i + 2 * kAhead < list.size()) {
+                const CARespFile* later = list[i + 2 * kAhead].get();
+                __builtin_prefetch(later);
+                if (later) __builtin_prefetch(&later->creator);
+                records_.prefetch(hashOf(later));
+            }
+            if (i + kAhead < list.size() && list[i + kAhead] && list[i + kAhead]->creator) {
+                const FileCreator* later = list[i + kAhead]->creator.get();
+                __builtin_prefetch(later);
+                creators_.prefetch(hashOf(later));
+            }
+            const CARespFile* file = list[i].get();
+            if (!file || typeid(*file) != typeid(CARespFile) || !file->fileList.empty()) return false;
+            Place& at = places_[i];
+            const Placed record = placeObject(records_, file, fileClass_);
+            at.self = record.entry;
+            if (!record.fresh) continue;
+            at.fresh = true;
+            at.fileClassHere = record.classHere;
+            take();   // fileName
+            const auto dateEntry = [&](bool present) -> std::uint32_t {
+                if (!present) return 0;
+                if (!dateClass_) {
+                    at.dateClassHere = true;
+                    dateClass_ = take();
+                }
+                return take();
+            };
+            at.createDate = dateEntry(file->createDate.has_value());
+            at.lastOpTime = dateEntry(file->lastOpTime().has_value());
+            at.md5 = take();
+            next_ += 5;   // the four icons and the children
+            const FileCreator* creator = file->creator.get();
+            if (!creator) continue;
+            if (typeid(*creator) != typeid(FileCreator)) return false;
+            const Placed made = placeObject(creators_, creator, creatorClass_);
+            at.creator = made.entry;
+            at.creatorFresh = made.fresh;
+            at.creatorClassHere = made.classHere;
+            if (made.fresh) next_ += 3;   // its texts
+        }
+        // Classes read back by these names, as the archiver checks before it archives an object.
+        const auto& registry = platform::ClassRegistry::instance();
+        const auto archivable = [&](const std::type_info& type, std::string_view name) {
+            return registry.nameOf(type) == name && registry.canCreate(name);
+        };
+        if ((fileClass_ && !archivable(typeid(CARespFile), "CARespFile")) ||
+            (creatorClass_ && !archivable(typeid(FileCreator), "FileCreator")))
+            return false;
+        if (next_ > std::numeric_limits<std::uint32_t>::max() / 2) return false;
+        return true;
+    }
+
+    static std::uint64_t hashOf(const void* address) { return platform::mixedBits(reinterpret_cast<std::uintptr_t>(address)); }
+    // Mixed bits are equal only for equal addresses: the hash is the whole comparison.
+    static std::optional<std::uint64_t> find(const platform::HashedNumbers& numbers, const void* address) {
+        return numbers.find(hashOf(address), [](std::uint64_t) { return true; });
+    }
+
+    std::uint64_t key(Key name) {
+        auto& number = keyNumbers_[static_cast<std::size_t>(name)];
+        if (!number) {
+            const auto made = writer_.key(kKeys[static_cast<std::size_t>(name)]);
+            if (!made) written_ = false;
+            number = made.value_or(0) + 1;
+        }
+        return number - 1;
+    }
+
+    std::uint64_t text(std::string_view value) {
+        const auto made = writer_.text(value);
+        if (!made) written_ = false;
+        return made.value_or(0);
+    }
+
+    // The next entry of "$objects".
+    void entry(std::uint64_t number) { writer_.setReference(objects_, take(), number); }
+
+    // The next entry: a record of `count` fields whose first is "$class" -> `classEntry`; the
+    // caller sets the others, each key before its value (key i, value count + i).
+    std::uint64_t record(std::size_t count, std::uint64_t classEntry) {
+        const auto self = writer_.dictionary(count);
+        entry(self);
+        keyAt(self, 0, Key::Class);
+        writer_.setReference(self, count, writer_.uid(classEntry));
+        return self;
+    }
+    void keyAt(std::uint64_t record, std::size_t i, Key name) { writer_.setReference(record, i, key(name)); }
+    // A field of a record of `count` fields referring to an entry.
+    void reference(std::uint64_t record, std::size_t count, std::size_t i, Key name, std::uint64_t entry) {
+        keyAt(record, i, name);
+        writer_.setReference(record, count + i, writer_.uid(entry));
+    }
+
+    void classRecord(std::string_view name) {
+        names_.push_back(platform::archivedClassNames(name));
+        const auto& names = names_.back();
+        const auto self = writer_.dictionary(2);
+        entry(self);
+        writer_.setReference(self, 0, key(Key::ClassName));
+        writer_.setReference(self, 2, text(names.front()));
+        writer_.setReference(self, 1, key(Key::Classes));
+        const auto list = writer_.array(names.size());
+        writer_.setReference(self, 3, list);
+        for (std::size_t i = 0; i < names.size(); ++i) writer_.setReference(list, i, text(names[i]));
+    }
+
+    void dateRecord(const platform::Date& date) {
+        const auto self = record(2, dateClass_);
+        keyAt(self, 1, Key::Time);
+        writer_.setReference(self, 3, writer_.real(date.secondsSince1970 - kSecondsFrom1970To2001));
+    }
+
+    // The texts of a record seldom alike in a list, whose look-ups are prefetched.
+    static constexpr std::size_t kPrefetched = 4;
+    using TextHashes = std::array<std::uint64_t, kPrefetched>;
+    static std::array<const std::string*, kPrefetched> prefetchedTexts(const CARespFile& file) {
+        return {&file.fileName, &file.iconSmallUrl, &file.iconMediumUrl, &file.iconLargeUrl};
+    }
+
+    static void prefetchRecord(const CARespFile& file) {
+        const char* const bytes = reinterpret_cast<const char*>(&file);
+        for (std::size_t at = 0; at < sizeof file; at += 64) __builtin_prefetch(bytes + at);
+    }
+
+    // Starts loading where the writer looks up the `i`th record's texts and numbers that are seldom
+    // alike, a few records ahead: large tables then wait on memory together. The texts' hashes are
+    // kept for fileRecord().
+    void prefetch(const CARespFile& file, std::size_t i) {
+        writer_.prefetchInteger(file.fileId);
+        writer_.prefetchInteger(file.fileSize);
+        if (file.createDate) writer_.prefetchReal(file.createDate->secondsSince1970 - kSecondsFrom1970To2001);
+        if (const auto lastOpTime = file.lastOpTime()) writer_.prefetchReal(lastOpTime->secondsSince1970 - kSecondsFrom1970To2001);
+        const auto texts = prefetchedTexts(file);
+        for (std::size_t k = 0; k < kPrefetched; ++k) hashes_[i % kHashed][k] = writer_.prefetchText(*texts[k]);
+    }
+
+    void fileRecord(const CARespFile& file, const Place& at, const TextHashes& hashes) {
+        constexpr std::size_t kFields = 21;
+        const std::uint64_t fileName = at.self + (at.fileClassHere ? 2 : 1);
+        const auto self = record(kFields, fileClass_);
+        std::size_t i = 1;
+        const auto integer = [&](Key name, std::int64_t value) {
+            keyAt(self, i, name);
+            writer_.setReference(self, kFields + i++, writer_.integer(value));
+        };
+        const auto refersTo = [&](Key name, std::uint64_t entry) { reference(self, kFields, i++, name, entry); };
+        integer(Key::Id, file.fileId);
+        integer(Key::ParentFolderId, file.parentFolderId);
+        integer(Key::GroupSpaceId, file.groupSpaceId);
+        refersTo(Key::FileName, fileName);
+        integer(Key::StarLabel, file.starLabel);
+        integer(Key::TopLable, file.topLable);
+        refersTo(Key::CreateDate, at.createDate);
+        refersTo(Key::LastOpTime, at.lastOpTime);
+        refersTo(Key::Md5, at.md5);
+        integer(Key::Size, file.fileSize);
+        integer(Key::Rev, file.rev);
+        refersTo(Key::IconSmallUrl, at.md5 + 1);
+        refersTo(Key::IconMediumUrl, at.md5 + 2);
+        refersTo(Key::IconLargeUrl, at.md5 + 3);
+        refersTo(Key::Icon600maxUrl, at.md5 + 4);
+        refersTo(Key::FileList, at.md5 + 5);
+        integer(Key::MediaType, file.mediaType);
+        refersTo(Key::Creator, at.creator);
+        integer(Key::GroupSpaceIdUseForDownload, file.groupSpaceIdUseForDownload);
+        integer(Key::ShareIdUserForDownload, file.shareIdUserForDownload);
+        assert(i == kFields);
+
+        if (at.fileClassHere) classRecord(file.className());
+        const auto texts = prefetchedTexts(file);
+        const auto prefetched = [&](std::size_t k) {
+            const auto made = writer_.text(*texts[k], hashes[k]);
+            if (!made) written_ = false;
+            entry(made.value_or(0));
+        };
+        prefetched(0);   // fileName
+        if (at.dateClassHere) classRecord("NSDate");
+        if (file.createDate) dateRecord(*file.createDate);
+        if (const auto lastOpTime = file.lastOpTime()) dateRecord(*lastOpTime);
+        entry(text(file.md5));
+        for (std::size_t k = 1; k < kPrefetched; ++k) prefetched(k);   // the icons
+        entry(text(file.icon600maxUrl));
+        // The empty list of children.
+        const auto children = record(2, kArrayClass);
+        keyAt(children, 1, Key::ObjectsList);
+        writer_.setReference(children, 3, writer_.array(0));
+        if (!at.creatorFresh) return;
+        const FileCreator& creator = *file.creator;
+        const std::uint64_t creatorTexts = at.creator + (at.creatorClassHere ? 2 : 1);
+        const auto made = record(4, creatorClass_);
+        reference(made, 4, 1, Key::UserAccount, creatorTexts);
+        reference(made, 4, 2, Key::Nickname, creatorTexts + 1);
+        reference(made, 4, 3, Key::Icon, creatorTexts + 2);
+        if (at.creatorClassHere) classRecord(creator.className());
+        entry(text(creator.userAccount));
+        entry(text(creator.nickname));
+        entry(text(creator.icon));
+    }
+
+    platform::plist::BinaryWriter writer_;
+    static constexpr std::size_t kAhead = 4, kHashed = 8;   // records prefetched ahead; hashes kept
+    std::array<TextHashes, kHashed> hashes_{};
+    std::vector<Place> places_;
+    platform::HashedNumbers records_, creators_;   // entries by address
+    std::uint64_t fileClass_ = 0, dateClass_ = 0, creatorClass_ = 0;
+    std::uint64_t next_ = 0;   // the next entry of "$objects"
+    std::uint64_t objects_ = 0;
+    std::uint64_t keyNumbers_[static_cast<std::size_t>(Key::Count)] = {};   // number + 1 of each key written
+    std::deque<std::vector<std::string>> names_;   // the class records' names, which the writer views
+    bool written_ = true;
+};
+
+std::optional<platform::Data> archivedList(const CAFileList& list, std::int64_t mediaType) {
+    if (auto bytes = DirectListWriter().write(list, mediaType)) return bytes;
+    platform::Array records(list.begin(), list.end());
+    return platform::KeyedArchiver::archivedData(
+        platform::Dictionary{{"fileList", std::move(records)}, {"mediaType", mediaType}});
+}
+
 }  // namespace
 
 bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t mediaType) {
-    platform::Array records(list.begin(), list.end());
-    const platform::Dictionary root{{"fileList", std::move(records)}, {"mediaType", mediaType}};
     ++listFileGeneration;   // before and after: a parse that overlaps the write is never taken for it
-    const auto bytes = platform::KeyedArchiver::archivedData(root);
+    const auto bytes = archivedList(list, mediaType);
     // A file that already holds these bytes (a record appended after the first 30, a list saved
     // again unchanged) is only stamped: its readers see the same content and date as after a write.
     const bool written = bytes && (listFileHoldsBytes(path, *bytes) || platform::fs::writeAtomically(path, *bytes));

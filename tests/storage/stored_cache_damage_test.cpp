@@ -431,4 +431,57 @@ TEST_F(StoredCacheDamageTest, AListFileWrittenBeforeTheArchiverWroteStraightIsRe
     EXPECT_EQ(*fs::readFile(listPath()), before);
 }
 
+// The store lays out the archive of its plain lists itself: for every list it writes the bytes the
+// keyed archiver writes for the same root, whichever entries come first (records without dates or
+// without a creator before those with them), however wide the references, and when the archiver
+// refuses the list (a text holding NUL) it writes nothing.
+TEST_F(StoredCacheDamageTest, AListFileHoldsTheBytesTheKeyedArchiverWritesForItsRoot) {
+    const CAFileList every = everyFormOfRecord();
+    const CAFileList plain = {every[0], every[1], every[3], every[4], every[5], every[7]};
+    const auto undated = [](CAFileList records) {
+        auto first = records.front()->copy();
+        first->createDate.reset();
+        first->setLastOpTime(std::nullopt);
+        first->creator = nullptr;
+        records.front() = first;
+        return records;
+    };
+    CAFileList onlyLastOpTime = {filelisttest::record(50'000'000'000, "late.txt", true)};
+    onlyLastOpTime[0]->createDate.reset();
+    onlyLastOpTime[0]->setLastOpTime(platform::Date{1.6e9});
+    onlyLastOpTime.push_back(plain[1]);
+    CAFileList many;   // more than 65,536 objects: references of three bytes
+    for (int i = 0; i < 3'000; ++i) {
+        auto file = filelisttest::record(60'000'000'000 + i, "文件 " + std::to_string(i % 1'000) + ".jpg", i % 4 != 0);
+        file->fileSize = std::int64_t{i} * 1'000'003;
+        file->createDate = platform::Date{1.7e9 - 86'400.0 * (i % 40)};
+        file->iconMediumUrl = "https://img.example/" + std::to_string(i) + "/m.jpg";
+        file->creator = i % 5 ? std::make_shared<FileCreator>() : plain[1]->creator;
+        many.push_back(std::move(file));
+    }
+    many.push_back(many[17]);
+    CAFileList withNul = {filelisttest::record(70'000'000'000, std::string("a\0b", 3), true)};
+
+    const std::pair<const char*, CAFileList> lists[] = {
+        {"empty", {}},          {"plain", plain},          {"undated first", undated(plain)},
+        {"only lastOpTime", onlyLastOpTime}, {"many", many}, {"a child and a subclass", every},
+        {"a text with NUL", withNul}};
+    for (const auto& [name, records] : lists) {
+        SCOPED_TRACE(name);
+        fs::removeItem(listPath());
+        const bool written = fscache::writeListFile(listPath(), records, 3);
+        const auto archived = platform::KeyedArchiver::archivedData(
+            Value(Dictionary{{"fileList", platform::Array(records.begin(), records.end())}, {"mediaType", 3}}));
+        ASSERT_EQ(written, archived.has_value());
+        if (!archived) {
+            EXPECT_FALSE(fs::exists(listPath()));
+            continue;
+        }
+        EXPECT_EQ(*fs::readFile(listPath()), *archived);
+        const auto file = fscache::readListFile(listPath());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->fileList.size(), records.size());
+    }
+}
+
 }  // namespace
