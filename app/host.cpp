@@ -992,6 +992,10 @@ void host::exitProgram(int status) {
     // Idle queue threads end and are joined first: a thread ending during the check has its
     // per-thread caches half torn down and reported as leaks.
     platform::OperationQueue::endIdleThreads();
+    // So are the embedded services' connection threads: one that ends for idleness during the
+    // check leaves its answer compressor and OpenSSL's per-thread state behind as leaks.
+    if (accountsNow != nullptr) accountsNow->stop();
+    if (embeddedNow != nullptr) embeddedNow->stop();
     if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
 #endif
     std::cout.flush();
