@@ -15,6 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 
 namespace platform::fs {
@@ -182,6 +183,27 @@ bool removeItem(const std::string& path) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return !lexists(path);
+}
+
+bool removeItemInBackground(const std::string& path) {
+    const auto aside = temporaryNameOf(path);
+    if (!aside || !lexists(path)) return removeItem(path);
+    const auto& [dir, name] = *aside;
+    const std::string prefix = name + "removing-";
+    std::string moved = join(dir, prefix);
+    moved.append(kTemporarySuffix);
+    // An empty directory of a unique name, which the rename replaces.
+    if (!::mkdtemp(moved.data())) return removeItem(path);
+    if (::rename(path.c_str(), moved.c_str()) != 0) {
+        ::rmdir(moved.c_str());
+        return removeItem(path);
+    }
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([dir = dir, prefix] {
+        for (const auto& entry : contentsOfDirectory(dir))
+            if (entry.size() == prefix.size() + kTemporarySuffix.size() && entry.starts_with(prefix))
+                removeItem(join(dir, entry));
+    });
+    return true;
 }
 
 bool moveItem(const std::string& from, const std::string& to) {

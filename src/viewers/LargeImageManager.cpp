@@ -126,7 +126,8 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
     }
     const std::string imageName = getImageNameWithPath(*path);
     const std::string directory = tileDirectory(photo);
-    deleteDirectory(directory);
+    // The tiles of an earlier cut go in the background: removing them waits on the disk.
+    platform::fs::removeItemInBackground(directory);
     platform::fs::createDirectory(directory, true);
 
     const int o = static_cast<int>(image.orientation());

@@ -11,6 +11,7 @@
 #include "platform/kits/web_image_cache.h"
 #include "storage/Util.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/ImageCacheBrowserPhoto.h"
 #include "viewers/LargeImageManager.h"
@@ -126,10 +127,16 @@ TEST_F(LargeImageTest, CutKilledBeforeItsEndLeavesNoFinishedTileSet) {
     EXPECT_FALSE(tiler.checkIsCutWithPhoto(photo));
     EXPECT_FALSE(fs::exists(dir + "/cut_0_0.jpg"));
 
-    // Cutting again starts over and ends with the whole set only.
+    // Cutting again starts over and ends with the whole set only; the files of the killed cut go,
+    // and so does what a removal killed earlier left aside.
+    const std::string leftAside = tiler.savePath() + "/.31.removing-a1B2c3";
+    ASSERT_TRUE(fs::createDirectory(leftAside));
+    ASSERT_TRUE(fs::writeAtomically(leftAside + "/cut_0_1.jpg", std::string_view("old")));
     ASSERT_TRUE(tiler.cutWithPhoto(photo));
     EXPECT_TRUE(tiler.checkIsCutWithPhoto(photo));
     EXPECT_EQ(fs::contentsOfDirectory(dir).size(), 9u);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
+    EXPECT_EQ(fs::contentsOfDirectory(tiler.savePath()), std::vector<std::string>{"31"});
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             EXPECT_TRUE(platform::Image::fromFile(dir + "/cut_" + std::to_string(row) + "_" + std::to_string(col) + ".jpg"))
