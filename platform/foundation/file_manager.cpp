@@ -15,6 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 
 namespace platform::fs {
@@ -79,7 +80,7 @@ std::optional<std::pair<std::string, std::string>> temporaryNameOf(const std::st
     return std::pair{std::move(dir), std::move(prefix)};
 }
 
-bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
+bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode, bool flush) {
     const auto temporary = temporaryNameOf(path);
     if (!temporary) return false;
     const std::string& dir = temporary->first;
@@ -88,11 +89,12 @@ bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, st
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes, size) &&
-                         ::fsync(fd.get()) == 0 && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
+                         (!flush || ::fsync(fd.get()) == 0) && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!written) {
         ::unlink(temp.c_str());
         return false;
     }
+    if (!flush) return true;
     // Makes the rename itself durable; the write has succeeded whatever this gives.
     Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid()) ::fsync(folder.get());
@@ -183,6 +185,27 @@ bool removeItem(const std::string& path) {
     return !lexists(path);
 }
 
+bool removeItemInBackground(const std::string& path) {
+    const auto aside = temporaryNameOf(path);
+    if (!aside || !lexists(path)) return removeItem(path);
+    const auto& [dir, name] = *aside;
+    const std::string prefix = name + "removing-";
+    std::string moved = join(dir, prefix);
+    moved.append(kTemporarySuffix);
+    // An empty directory of a unique name, which the rename replaces.
+    if (!::mkdtemp(moved.data())) return removeItem(path);
+    if (::rename(path.c_str(), moved.c_str()) != 0) {
+        ::rmdir(moved.c_str());
+        return removeItem(path);
+    }
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([dir = dir, prefix] {
+        for (const auto& entry : contentsOfDirectory(dir))
+            if (entry.size() == prefix.size() + kTemporarySuffix.size() && entry.starts_with(prefix))
+                removeItem(join(dir, entry));
+    });
+    return true;
+}
+
 bool moveItem(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     switch (errno) {
@@ -248,11 +271,20 @@ std::optional<std::string> readText(const std::string& path) {
 }
 
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode) {
-    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode);
+    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode, true);
 }
 
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode) {
-    return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode);
+    return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode, true);
+}
+
+bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsigned mode) {
+    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode, false);
+}
+
+bool flushFileSystem(const std::string& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() && ::syncfs(fd.get()) == 0;
 }
 
 void removeLeftoverTemporaryFiles(const std::string& path) {

@@ -19,6 +19,11 @@ bool isDirectory(const std::string& path);
 // umask). True when a directory is there afterwards.
 bool createDirectory(const std::string& path, bool intermediates = true, unsigned mode = 0755);
 bool removeItem(const std::string& path);          // file or whole tree; true when gone afterwards
+// removeItem() for a tree whose removal would keep the caller waiting on the disk: renamed at once
+// to a hidden sibling (".<name>.removing-XXXXXX"), so `path` is free on return, and removed on a
+// background queue together with what earlier removals of `path` left when their process ended.
+// Falls back to removeItem() when it cannot be renamed. True when `path` is gone on return.
+bool removeItemInBackground(const std::string& path);
 // Both fail when `to` exists, as the platform's. A move across file systems copies, then removes.
 bool moveItem(const std::string& from, const std::string& to);
 bool copyItem(const std::string& from, const std::string& to);   // files and whole trees
@@ -29,6 +34,13 @@ std::optional<std::string> readText(const std::string& path);   // nullopt unles
 // on failure the temporary file is removed and `path` keeps its old content. Mode applies to the new file.
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode = 0644);
+// As writeAtomically(), without flushing the file or its folder: a killed process never leaves a
+// torn file at `path`, a lost power may. For a set of files of which one, written flushed after
+// flushFileSystem(), says that the others are whole.
+bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsigned mode = 0644);
+// Flushes every write of the file system holding `path` to disk, data and names (one call in place
+// of a flush a file). False on failure, also when an earlier write back failed.
+bool flushFileSystem(const std::string& path);
 // Removes what writeAtomically() leaves beside `path` when the process is killed in the middle of a
 // write (".<name>.XXXXXX"). Only for a path that nothing else writes at the moment.
 void removeLeftoverTemporaryFiles(const std::string& path);

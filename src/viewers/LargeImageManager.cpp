@@ -126,7 +126,8 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
     }
     const std::string imageName = getImageNameWithPath(*path);
     const std::string directory = tileDirectory(photo);
-    deleteDirectory(directory);
+    // The tiles of an earlier cut go in the background: removing them waits on the disk.
+    platform::fs::removeItemInBackground(directory);
     platform::fs::createDirectory(directory, true);
 
     const int o = static_cast<int>(image.orientation());
@@ -151,6 +152,16 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
     const platform::Image stored = image.withOrientation(platform::ImageOrientation::Up).withScale(1);
     const platform::Rect bitmap(0, 0, static_cast<double>(W), static_cast<double>(H));
     const int piece = kTilePitch + kTileOverlap;
+    // The first tile says that the cut is whole: it is written, flushed, once every other tile is on
+    // disk, so an interrupted cut never passes for one. The others go unflushed and are flushed at once.
+    platform::Data firstTile;
+    const auto tileFile = [&](Cell cell) {
+        return directory + "/" + imageName + "_" + std::to_string(cell.first) + "_" + std::to_string(cell.second) + ".jpg";
+    };
+    const auto fail = [&] {
+        deleteDirectory(directory);
+        return false;
+    };
     for (std::int64_t r = 0; r < rows; ++r) {
         for (std::int64_t c = 0; c < cols; ++c) {
             const Cell upright = map({rows, cols}, {r, c});
@@ -159,15 +170,18 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
                                            .intersection(bitmap);
             const platform::Image tile =
                 UIUtil::fixOrientation(stored.cropped(cut).withScale(1).withOrientation(image.orientation()));
-            const auto bytes = tile.encodeJPEG(kJpegQuality);
-            const std::string file = directory + "/" + imageName + "_" + std::to_string(upright.first) + "_" +
-                                     std::to_string(upright.second) + ".jpg";
-            if (bytes.empty() || !platform::fs::writeAtomically(file, platform::Data(bytes.begin(), bytes.end()))) {
-                deleteDirectory(directory);
-                return false;
+            platform::Data bytes = tile.encodeJPEG(kJpegQuality);
+            if (bytes.empty()) return fail();
+            if (upright == Cell{0, 0}) {
+                firstTile = std::move(bytes);
+                continue;
             }
+            if (!platform::fs::writeAtomicallyUnflushed(tileFile(upright), bytes)) return fail();
         }
     }
+    if (!platform::fs::flushFileSystem(directory) ||
+        !platform::fs::writeAtomically(tileFile({0, 0}), firstTile))
+        return fail();
     return true;
 }
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "platform/foundation/file_manager.h"
@@ -7,6 +11,7 @@
 #include "platform/kits/web_image_cache.h"
 #include "storage/Util.h"
 #include "support/sandbox_fixture.h"
+#include "support/work_under_way.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/ImageCacheBrowserPhoto.h"
 #include "viewers/LargeImageManager.h"
@@ -83,6 +88,59 @@ TEST_F(LargeImageTest, HugeOriginalIsCutIntoUprightNamedTiles) {
     EXPECT_TRUE(fs::exists(dir + "/IMG_1_0_0.jpg"));
     tiler.deleteCutedImageWithPhoto(photo);
     EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(LargeImageTest, CutKilledBeforeItsEndLeavesNoFinishedTileSet) {
+    // Flat rows on top make small tiles, noise below large ones: a cutter whose files may not pass
+    // 64 KiB writes the top row and is killed (SIGXFSZ) in the middle of the first tile below it.
+    constexpr int kSide = 1536;
+    platform::PixelBuffer pixels{kSide, kSide, {}};
+    pixels.rgba.resize(static_cast<std::size_t>(kSide) * kSide * 4);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            auto* p = &pixels.rgba[(static_cast<std::size_t>(y) * kSide + x) * 4];
+            for (int i = 0; i < 3; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                p[i] = y < 640 ? 90 : static_cast<std::uint8_t>(noise >> 24);
+            }
+            p[3] = 255;
+        }
+    const auto jpeg = platform::Image::fromPixels(pixels).encodeJPEG(0.9);
+    const std::string path = writeFile("cut.jpg", std::string(jpeg.begin(), jpeg.end()));
+    auto photo = photoOfFile(path, 31);
+    auto& tiler = LargeImageManager::instance();
+    const std::string dir = tiler.savePath() + "/31";
+
+    const pid_t cutter = ::fork();
+    ASSERT_GE(cutter, 0);
+    if (cutter == 0) {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        tiler.cutWithPhoto(photo);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(cutter, &status, 0), cutter);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the cut was not killed: status " << status;
+    EXPECT_TRUE(fs::exists(dir + "/cut_0_1.jpg"));   // the kill came in the middle of the cut
+    EXPECT_FALSE(tiler.checkIsCutWithPhoto(photo));
+    EXPECT_FALSE(fs::exists(dir + "/cut_0_0.jpg"));
+
+    // Cutting again starts over and ends with the whole set only; the files of the killed cut go,
+    // and so does what a removal killed earlier left aside.
+    const std::string leftAside = tiler.savePath() + "/.31.removing-a1B2c3";
+    ASSERT_TRUE(fs::createDirectory(leftAside));
+    ASSERT_TRUE(fs::writeAtomically(leftAside + "/cut_0_1.jpg", std::string_view("old")));
+    ASSERT_TRUE(tiler.cutWithPhoto(photo));
+    EXPECT_TRUE(tiler.checkIsCutWithPhoto(photo));
+    EXPECT_EQ(fs::contentsOfDirectory(dir).size(), 9u);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
+    EXPECT_EQ(fs::contentsOfDirectory(tiler.savePath()), std::vector<std::string>{"31"});
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_TRUE(platform::Image::fromFile(dir + "/cut_" + std::to_string(row) + "_" + std::to_string(col) + ".jpg"))
+                << row << "," << col;
 }
 
 TEST_F(LargeImageTest, TilesGoUnderTheCurrentAppDataDirectory) {

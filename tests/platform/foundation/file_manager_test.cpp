@@ -48,6 +48,20 @@ TEST_F(FileManagerTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
     EXPECT_EQ(modeOf(file), 0644u);
 }
 
+TEST_F(FileManagerTest, UnflushedAtomicWriteReplacesContentUntilTheFileSystemIsFlushed) {
+    const std::string file = path("tile_0_1.jpg");
+    ASSERT_TRUE(fs::writeAtomicallyUnflushed(file, platform::Data{1, 2, 3, 4}));
+    ASSERT_TRUE(fs::writeAtomicallyUnflushed(file, platform::Data{5}, 0600));
+    EXPECT_EQ(fs::readFile(file), (platform::Data{5}));
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_FALSE(fs::writeAtomicallyUnflushed(path("missing/file"), platform::Data{1}));
+    EXPECT_EQ(fs::contentsOfDirectory(dir_), std::vector<std::string>{"tile_0_1.jpg"});
+
+    EXPECT_TRUE(fs::flushFileSystem(dir_));
+    EXPECT_TRUE(fs::flushFileSystem(file));
+    EXPECT_FALSE(fs::flushFileSystem(path("missing")));
+}
+
 TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldStateAndNoTemporaryFile) {
     EXPECT_FALSE(fs::writeAtomically(path("missing/file"), "x"));
     ASSERT_TRUE(fs::createDirectory(path("folder")));
