@@ -96,20 +96,21 @@ std::vector<std::shared_ptr<View>> choices(const std::string& name) {
     return apart;
 }
 
-// The view a command names: "TEXT|LABEL", or "TEXT|LABEL #N" for the Nth of several (choices());
-// null, with the reason printed, when none. Without #N, of several the first the screen holds that a
-// touch reaches (in a list the bottom row's), which scripts have long relied on.
+// The view a command names: "TEXT|LABEL", the first of several as choices() counts them, or
+// "TEXT|LABEL #N" for the Nth; null, with the reason printed, when none.
 std::shared_ptr<View> named(const std::string& name) {
     if (name.empty()) {
         std::cout << "name a view by the text it shows or its label\n";
         return nullptr;
     }
-    auto found = driver().views(name);
-    std::stable_partition(found.begin(), found.end(), [](const std::shared_ptr<View>& view) { return takesTouches(*view); });
+    auto found = choices(name);
     if (!found.empty()) {
-        // A button's own title label is the button: only views apart count as a choice.
-        if (const auto apart = choices(name).size(); apart > 1)
-            std::cout << apart << " views show \"" << name << "\": the first is taken (add #N for another)\n";
+        if (found.size() > 1)
+            std::cout << found.size() << " views show \"" << name << "\": the first is taken (add #N for another)\n";
+        // Within the view taken, the first the screen lists (a button's title label before the
+        // button) is acted on and named.
+        for (const auto& view : driver().views(name))
+            if (view == found.front() || view->isDescendantOfView(found.front().get())) return view;
         return found.front();
     }
     static const std::regex indexed("(.*\\S)\\s+#(\\d+)");
