@@ -71,9 +71,12 @@ private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t position(std::string_view key) const;
     void reindex();
+    void indexEntry(std::size_t position);
 
     std::vector<Entry> entries_;
-    std::unordered_multimap<std::size_t, std::size_t> index_;   // key hash -> position; empty when small
+    // Positions + 1 by key hash, open addressing (0: a free slot), at most half full; empty while the
+    // dictionary is small. One block, so a large record costs no allocation a key.
+    std::vector<std::size_t> index_;
 };
 
 using Array = std::vector<Value>;
