@@ -206,11 +206,15 @@ std::size_t Dictionary::position(std::string_view key) const {
     }
 }
 
-void Dictionary::indexEntry(std::size_t position) {
+bool Dictionary::indexEntry(std::size_t position) {
     const std::size_t mask = index_.size() - 1;
-    std::size_t slot = hashKey(entries_[position].first) & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    const std::string& key = entries_[position].first;
+    std::size_t slot = hashKey(key) & mask;
+    for (; index_[slot] != 0; slot = (slot + 1) & mask) {
+        if (entries_[index_[slot] - 1].first == key) return false;
+    }
     index_[slot] = position + 1;
+    return true;
 }
 
 void Dictionary::reindex() {
@@ -218,6 +222,24 @@ void Dictionary::reindex() {
     if (entries_.size() <= kIndexThreshold) return;
     index_.assign(std::bit_ceil(entries_.size() * 2), 0);
     for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
+}
+
+std::optional<Dictionary> Dictionary::ofDistinctKeys(std::vector<Entry>& entries) {
+    Dictionary dictionary;
+    dictionary.entries_ = std::move(entries);
+    bool distinct = true;
+    if (dictionary.entries_.size() <= kIndexThreshold) {
+        const auto& all = dictionary.entries_;
+        for (std::size_t i = 1; i < all.size() && distinct; ++i) {
+            for (std::size_t j = 0; j < i && distinct; ++j) distinct = all[i].first != all[j].first;
+        }
+    } else {
+        dictionary.index_.assign(std::bit_ceil(dictionary.entries_.size() * 2), 0);
+        for (std::size_t i = 0; i < dictionary.entries_.size() && distinct; ++i) distinct = dictionary.indexEntry(i);
+    }
+    if (distinct) return dictionary;
+    entries = std::move(dictionary.entries_);
+    return std::nullopt;
 }
 
 bool Dictionary::contains(std::string_view key) const { return position(key) != npos; }

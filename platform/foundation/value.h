@@ -66,12 +66,16 @@ public:
     std::vector<Entry>::const_iterator end() const;
     // Same keys with equal values, in any order (as the platform's dictionaries compare).
     friend bool operator==(const Dictionary& a, const Dictionary& b);
+    // The entries as a dictionary in their order, when no key repeats; otherwise nullopt and the
+    // entries are left as they were.
+    static std::optional<Dictionary> ofDistinctKeys(std::vector<Entry>& entries);
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t position(std::string_view key) const;
     void reindex();
-    void indexEntry(std::size_t position);
+    // False, and nothing indexed, when an entry before holds the same key.
+    bool indexEntry(std::size_t position);
 
     std::vector<Entry> entries_;
     // Positions + 1 by key hash, open addressing (0: a free slot), at most half full; empty while the
