@@ -28,11 +28,22 @@ public:
     std::optional<std::int64_t> dayOf(Date date) const;
     // The date's day as DateFormatter("yyyy-MM-dd", "en_US") writes it in the zone.
     std::string dayText(Date date) const;
+    // The date and its time of day as DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US") writes them in
+    // the zone.
+    std::string stampText(Date date) const;
 
 private:
     struct Zone;
+    // The local milliseconds of the date (its instant shifted by the zone's offset then); nullopt
+    // where dayOf() gives nothing.
+    std::optional<double> localMillis(Date date) const;
     std::string zone_;
     std::unique_ptr<Zone> icuZone_;
 };
+
+// The date as DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US") writes it in the process default zone
+// of the moment, for rows that show many dates: each thread keeps the zone's LocalDays and makes it
+// anew when the default zone has changed.
+std::string stampTextInDefaultZone(Date date);
 
 }  // namespace platform

@@ -518,6 +518,7 @@ bool writeFile(const std::string& path, const Value& value, Format format) {
 
 std::optional<Dictionary> dictionaryOfUniqueKeys(std::vector<Dictionary::Entry> entries, bool keepIntact,
                                                  std::size_t& skipped) {
+    if (auto distinct = Dictionary::ofDistinctKeys(entries)) return distinct;
     Dictionary dictionary;
     std::vector<std::string> repeated;
     for (auto& [key, value] : entries) {

@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -197,18 +198,48 @@ std::size_t Dictionary::position(std::string_view key) const {
         }
         return npos;
     }
-    auto [first, last] = index_.equal_range(hashKey(key));
-    for (auto it = first; it != last; ++it) {
-        if (entries_[it->second].first == key) return it->second;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
+        const std::size_t held = index_[slot];
+        if (held == 0) return npos;
+        if (entries_[held - 1].first == key) return held - 1;
     }
-    return npos;
+}
+
+bool Dictionary::indexEntry(std::size_t position) {
+    const std::size_t mask = index_.size() - 1;
+    const std::string& key = entries_[position].first;
+    std::size_t slot = hashKey(key) & mask;
+    for (; index_[slot] != 0; slot = (slot + 1) & mask) {
+        if (entries_[index_[slot] - 1].first == key) return false;
+    }
+    index_[slot] = position + 1;
+    return true;
 }
 
 void Dictionary::reindex() {
     index_.clear();
     if (entries_.size() <= kIndexThreshold) return;
-    index_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(hashKey(entries_[i].first), i);
+    index_.assign(std::bit_ceil(entries_.size() * 2), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
+}
+
+std::optional<Dictionary> Dictionary::ofDistinctKeys(std::vector<Entry>& entries) {
+    Dictionary dictionary;
+    dictionary.entries_ = std::move(entries);
+    bool distinct = true;
+    if (dictionary.entries_.size() <= kIndexThreshold) {
+        const auto& all = dictionary.entries_;
+        for (std::size_t i = 1; i < all.size() && distinct; ++i) {
+            for (std::size_t j = 0; j < i && distinct; ++j) distinct = all[i].first != all[j].first;
+        }
+    } else {
+        dictionary.index_.assign(std::bit_ceil(dictionary.entries_.size() * 2), 0);
+        for (std::size_t i = 0; i < dictionary.entries_.size() && distinct; ++i) distinct = dictionary.indexEntry(i);
+    }
+    if (distinct) return dictionary;
+    entries = std::move(dictionary.entries_);
+    return std::nullopt;
 }
 
 bool Dictionary::contains(std::string_view key) const { return position(key) != npos; }
@@ -234,10 +265,11 @@ void Dictionary::set(std::string key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (!index_.empty()) {
-        index_.emplace(hashKey(entries_.back().first), entries_.size() - 1);
-    } else if (entries_.size() > kIndexThreshold) {
+    if (entries_.size() <= kIndexThreshold) return;
+    if (entries_.size() * 2 > index_.size()) {
         reindex();
+    } else {
+        indexEntry(entries_.size() - 1);
     }
 }
 
@@ -245,18 +277,7 @@ bool Dictionary::remove(std::string_view key) {
     const auto p = position(key);
     if (p == npos) return false;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(p));
-    if (entries_.size() <= kIndexThreshold) {
-        index_.clear();
-    } else {
-        for (auto it = index_.begin(); it != index_.end();) {
-            if (it->second == p) {
-                it = index_.erase(it);
-                continue;
-            }
-            if (it->second > p) --it->second;
-            ++it;
-        }
-    }
+    reindex();   // the later entries moved down
     return true;
 }
 

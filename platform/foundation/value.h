@@ -66,14 +66,21 @@ public:
     std::vector<Entry>::const_iterator end() const;
     // Same keys with equal values, in any order (as the platform's dictionaries compare).
     friend bool operator==(const Dictionary& a, const Dictionary& b);
+    // The entries as a dictionary in their order, when no key repeats; otherwise nullopt and the
+    // entries are left as they were.
+    static std::optional<Dictionary> ofDistinctKeys(std::vector<Entry>& entries);
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t position(std::string_view key) const;
     void reindex();
+    // False, and nothing indexed, when an entry before holds the same key.
+    bool indexEntry(std::size_t position);
 
     std::vector<Entry> entries_;
-    std::unordered_multimap<std::size_t, std::size_t> index_;   // key hash -> position; empty when small
+    // Positions + 1 by key hash, open addressing (0: a free slot), at most half full; empty while the
+    // dictionary is small. One block, so a large record costs no allocation a key.
+    std::vector<std::size_t> index_;
 };
 
 using Array = std::vector<Value>;

@@ -19,6 +19,7 @@
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
+#include "platform/foundation/local_days.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
@@ -378,7 +379,8 @@ void FileBrowserController::updateCell(const std::shared_ptr<ShareFileCell>& cel
     cell->fileId = file->fileId;
     if (!tablet) {
         cell->selectButton->setHidden(fbState_ == 2 || file->fileId < 1);
-        cell->prepTimeLabel->setText(APIUtil::stringFromDate(file->lastOpTime()).value_or(""));
+        const auto opened = file->lastOpTime();
+        cell->prepTimeLabel->setText(opened ? platform::stampTextInDefaultZone(*opened) : std::string());
     } else {
         if (file->fileId >= 1) cell->selectButton->setHidden(!isDisplaySelectBtn);
         cell->prepTimeLabel->setText(APIUtil::stringFromDateShort(file->lastOpTime()).value_or(""));

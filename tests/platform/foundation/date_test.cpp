@@ -188,7 +188,7 @@ TEST_F(DateTest, SameDayDependsOnTheZone) {
     EXPECT_TRUE(Calendar("UTC").isSameDay(justBeforeMidnight, midnight));
 }
 
-TEST_F(DateTest, LocalDaysAreTheDaysTheFormatterWrites) {
+TEST_F(DateTest, LocalDaysAreTheDaysAndTimesTheFormatterWrites) {
     const auto utc = [](int year, int month, int day, int hour) {
         std::tm parts{};
         parts.tm_year = year - 1900;
@@ -218,6 +218,7 @@ TEST_F(DateTest, LocalDaysAreTheDaysTheFormatterWrites) {
     const double steps[] = {-86400, -3600, -1, -0.001, -0.0004, 0, 0.0004, 0.001, 1, 3600, 86400};
     for (const auto& c : cases) {
         const DateFormatter icu("yyyy-MM-dd", "en_US", c.zone);
+        const DateFormatter icuStamps("yyyy-MM-dd HH:mm:ss", "en_US", c.zone);
         const platform::LocalDays days(c.zone);
         for (const double at : c.around) {
             for (const double step : steps) {
@@ -225,6 +226,7 @@ TEST_F(DateTest, LocalDaysAreTheDaysTheFormatterWrites) {
                 const Date earlier{at - 0.0004};
                 SCOPED_TRACE(testing::Message() << c.zone << " " << std::fixed << date.secondsSince1970);
                 EXPECT_EQ(days.dayText(date), icu.string(date));
+                EXPECT_EQ(days.stampText(date), icuStamps.string(date));
                 // One day number for two dates exactly when the formatter writes one day for both.
                 ASSERT_TRUE(days.dayOf(date) && days.dayOf(earlier));
                 EXPECT_EQ(days.dayOf(date) == days.dayOf(earlier), icu.string(date) == icu.string(earlier));
@@ -237,7 +239,27 @@ TEST_F(DateTest, LocalDaysAreTheDaysTheFormatterWrites) {
     for (const double far : {std::numeric_limits<double>::quiet_NaN(), 1e16, -1e16}) {
         EXPECT_FALSE(days.dayOf(Date{far}));
         EXPECT_EQ(days.dayText(Date{far}), DateFormatter("yyyy-MM-dd", "en_US").string(Date{far}));
+        EXPECT_EQ(days.stampText(Date{far}), DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US").string(Date{far}));
     }
+}
+
+TEST_F(DateTest, StampsInTheDefaultZoneFollowItsChanges) {
+    const DateFormatter icu("yyyy-MM-dd HH:mm:ss", "en_US");   // the default zone at each use
+    // Either side of midnight in Shanghai, of a summer-time change in Berlin and of a skipped day.
+    const double instants[] = {1773072000 - 0.5, 1773072000, 1774746000 - 1, 1774746000, 1325239200, -0.25};
+    for (const char* zone : {"Asia/Shanghai", "Europe/Berlin", "Pacific/Apia", "UTC", "Asia/Shanghai"}) {
+        ASSERT_TRUE(platform::setDefaultTimeZone(zone));
+        for (const double at : instants) {
+            SCOPED_TRACE(testing::Message() << zone << " " << std::fixed << at);
+            EXPECT_EQ(platform::stampTextInDefaultZone(Date{at}), icu.string(Date{at}));
+        }
+    }
+    // Another thread keeps its own zone's days, and sees the change too.
+    ASSERT_TRUE(platform::setDefaultTimeZone("America/Sao_Paulo"));
+    std::string there;
+    std::thread([&] { there = platform::stampTextInDefaultZone(Date{1541300400}); }).join();
+    EXPECT_EQ(there, icu.string(Date{1541300400}));
+    EXPECT_EQ(platform::stampTextInDefaultZone(Date{1541300400}), there);
 }
 
 }  // namespace

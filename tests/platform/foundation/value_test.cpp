@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/object.h"
 
@@ -113,6 +114,45 @@ TEST(ValueTest, LargeDictionaryLookupsStayRightThroughRemovals) {
     EXPECT_EQ(d.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(d.contains(keys[i])) << keys[i];
     EXPECT_FALSE(d.contains(keys[5]));
+}
+
+TEST(ValueTest, DictionaryOfDistinctKeysTakesEntriesOnlyWhenNoKeyRepeats) {
+    const auto entries = [](int count, int repeatAt, int repeatOf) {
+        std::vector<Dictionary::Entry> made;
+        for (int i = 0; i < count; ++i) made.emplace_back("key" + std::to_string(i == repeatAt ? repeatOf : i), i);
+        return made;
+    };
+    struct Case {
+        int count, repeatAt, repeatOf;   // repeatAt -1: no key repeats
+    };
+    // Small (scanned) and large (indexed) dictionaries; the repeat first, last, or of a neighbour.
+    for (const Case c : {Case{0, -1, 0}, Case{1, -1, 0}, Case{16, -1, 0}, Case{17, -1, 0}, Case{300, -1, 0},
+                         Case{2, 1, 0}, Case{16, 15, 0}, Case{16, 7, 6}, Case{17, 16, 0}, Case{17, 1, 0},
+                         Case{300, 299, 298}, Case{300, 150, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " entries, " << c.repeatAt << " repeats " << c.repeatOf);
+        auto given = entries(c.count, c.repeatAt, c.repeatOf);
+        const auto before = given;
+        const auto dictionary = Dictionary::ofDistinctKeys(given);
+        if (c.repeatAt >= 0) {
+            EXPECT_FALSE(dictionary);
+            EXPECT_EQ(given, before);   // left as they were
+            continue;
+        }
+        ASSERT_TRUE(dictionary);
+        ASSERT_EQ(dictionary->size(), static_cast<std::size_t>(c.count));
+        std::size_t i = 0;
+        for (const auto& [key, value] : *dictionary) {   // in their order
+            EXPECT_EQ(key, before[i].first);
+            EXPECT_EQ(dictionary->at(key), before[i].second);
+            ++i;
+        }
+        EXPECT_FALSE(dictionary->contains("key" + std::to_string(c.count)));
+        // It grows and shrinks as any other.
+        Dictionary grown = *dictionary;
+        for (int k = c.count; k < c.count + 40; ++k) grown.set("key" + std::to_string(k), k);
+        for (int k = 0; k < c.count + 40; k += 2) ASSERT_TRUE(grown.remove("key" + std::to_string(k)));
+        for (int k = 0; k < c.count + 40; ++k) EXPECT_EQ(grown.contains("key" + std::to_string(k)), k % 2 == 1) << k;
+    }
 }
 
 TEST(ValueTest, CopiesBehaveAsDeepCopies) {
