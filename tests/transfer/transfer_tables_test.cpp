@@ -2,6 +2,8 @@
 // bar, deleting after confirmation, the state texts, and opening a finished download.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/ui/alert_view.h"
 #include "platform/ui/toolbar.h"
 #include "transfer/engine/DownloadObject.h"
@@ -186,7 +188,10 @@ TEST_F(UploadListTest, DeletingAsksThenRemovesTheRowsOnceEveryRemovalIsReported)
 
     tapOption("toolbar_trans_del");
     ui().tap("是");
-    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 1 && rowsAtReport.size() == 2; }));
+    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 1 && rowsAtReport.size() == 2; }))
+        << "tasks listed " << screen->getDataArrayCount() << ", removals reported " << rowsAtReport.size()
+        << ", selected " << screen->selectedIndexPaths.size() << ", removed waiting " << screen->removeTaskIDs.size()
+        << ", states " << a->state() << " " << b->state() << " " << c->state();
     EXPECT_EQ(rowsAtReport, (std::vector<std::int64_t>{4, 4}));
     EXPECT_EQ(screen->myTableView->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->taskIdList.front().get(), a.get());
@@ -270,6 +275,24 @@ TEST_F(UploadListTest, AFinishedDownloadOpensThroughThePlayerOrTheViewerDispatch
     EXPECT_EQ(openings[0].currentFile->fileName, "song.mp3");
     EXPECT_EQ(openings[0].receiveArray.size(), 1u);
     EXPECT_EQ(MediaOpenManager::requests().size(), 1u);
+}
+
+// A queue's report handed to the screen on the queue's own thread just before the screen stopped
+// following the queues leaves the rows listed after it alone.
+TEST_F(UploadListTest, AReportOnItsWayWhenTheScreenStopsFollowingLeavesItsRowsAlone) {
+    hub().favoriteDownloadManager()->InsertDownload(remoteFile("a.bin"), DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { return hub().finishedDownloadList().size() == 1; }));
+    const auto screen = show(std::make_shared<DonwLoadListController>());
+    // The count's report, as the queue's thread posts it: the screen's handling waits for the main loop.
+    std::thread([] { platform::NotificationCenter::defaultCenter().post(DMDownloadCountChangedNotification); }).join();
+    screen->removeDefaultCenter();
+    for (const auto& task : hub().finishedDownloadList()) screen->taskIdList.push_back(task);
+    screen->myTableView->reloadData();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->getDataArrayCount(), 1);
+    const auto listed = row(*screen, 1);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->nameLabel->text(), "a.bin");
 }
 
 }  // namespace tablestest
