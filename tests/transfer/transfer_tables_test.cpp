@@ -29,17 +29,16 @@ protected:
 
     // Three uploads without the clock moving: the first uploading, the second waiting, the third
     // paused; all null when they do not get there. The data of every upload is held at the
-    // service, so the first stays uploading however slowly the test runs. A new task reads as
-    // paused until the queue has taken it in: the third is paused once it waits in the queue.
+    // service, so the first stays uploading however slowly the test runs.
     std::array<std::shared_ptr<UploadObject>, 3> queueThree() {
         emulator().holdAnswers(kDataPath, true);
         const auto a = queueUpload("a.txt", 300000);
         const auto b = queueUpload("b.txt", 3000);
-        const auto c = queueUpload("c.txt", 3000);
-        if (!runMainUntil([&] { return c->state() == 3 && hub().uploadManager()->GetUploadTaskList().size() == 3; }))
-            return {};
-        hub().uploadManager()->PauseUploads({c});
-        const bool settled = runMainUntil([&] { return a->state() == 2 && b->state() == 3 && c->state() == 4; });
+        const auto c = queuePausedUpload("c.txt", 3000);
+        if (!c) return {};
+        const bool settled = runMainUntil([&] {
+            return a->state() == 2 && b->state() == 3 && hub().uploadManager()->GetUploadTaskList().size() == 3;
+        });
         if (!settled) return {};
         return {a, b, c};
     }
@@ -136,10 +135,9 @@ TEST_F(UploadListTest, StartOrPauseShowsTheStateTheTaskGoesTo) {
 TEST_F(UploadListTest, AFinishedUploadInTheSelectionOffersNeitherStartNorPause) {
     const auto done = queueUpload("done.txt", 2000);
     ASSERT_TRUE(waitFor([&] { return done->state() == 1; }));
-    const auto paused = queueUpload("p.txt", 2000);
-    hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil(
-        [&] { return paused->state() == 4 && hub().uploadManager()->GetUploadTaskList().size() == 2; }));
+    const auto paused = queuePausedUpload("p.txt", 2000);
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(runMainUntil([&] { return hub().uploadManager()->GetUploadTaskList().size() == 2; }));
     const auto screen = show(std::make_shared<UploadListController>());
     ASSERT_EQ(screen->getDataArrayCount(), 2);
     const auto finished = row(*screen, 1);
