@@ -22,7 +22,7 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxCachedPerThread = 64;
+constexpr std::size_t kMaxCachedKeys = 64;
 
 using icu_strings::fromUtf8;
 using icu_strings::toUtf8;
@@ -56,83 +56,95 @@ std::string resolvedZone(const std::string& zoneId) { return zoneId.empty() ? de
 
 icu::TimeZone* newZone(const std::string& zoneId) { return icu::TimeZone::createTimeZone(fromUtf8(zoneId)); }
 
-// ICU calendars are not safe to share between threads, so each thread keeps its own.
-template <typename T, typename Make>
-T* cachedPerThread(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std::string key, Make make) {
-    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
-    if (cache.size() >= kMaxCachedPerThread) cache.clear();
-    return cache.emplace(std::move(key), make()).first->second.get();
-}
-
-// Formatters by pattern, locale and zone, each lent to one thread at a time and kept for the next
-// borrower: threads come and go (a queue starts one for a burst of requests), and making a formatter
-// reads the locale's data, which costs more than the formatting.
-class FormatterPool {
+// ICU formatters and calendars by key (pattern, locale and zone; or zone), each lent to one thread
+// at a time and kept for the next borrower: they are not safe to share between threads, threads come
+// and go (a queue starts one for a burst of requests), and making one reads the locale's or zone's
+// data, which costs more than the use. Kept here rather than in a thread's own storage, so that what
+// a thread holds stays in sight of the leak check even when the thread is hidden from it (a thread
+// that ended unjoined leaves its kernel id to a new thread, which the check then passes over).
+template <typename T>
+class LentPool {
 public:
-    static FormatterPool& instance() {
-        static auto* pool = new FormatterPool;   // never destroyed: threads may outlive statics
+    static LentPool& instance() {
+        static auto* pool = new LentPool;   // never destroyed: threads may outlive statics
         return *pool;
     }
 
-    std::unique_ptr<icu::SimpleDateFormat> borrow(const std::string& key) {
+    std::unique_ptr<T> borrow(const std::string& key) {
         std::lock_guard lock(mutex_);
         auto it = idle_.find(key);
         if (it == idle_.end() || it->second.empty()) return nullptr;
-        auto formatter = std::move(it->second.back());
+        auto held = std::move(it->second.back());
         it->second.pop_back();
-        return formatter;
+        return held;
     }
 
-    void giveBack(const std::string& key, std::unique_ptr<icu::SimpleDateFormat> formatter) {
+    void giveBack(const std::string& key, std::unique_ptr<T> held) {
         std::lock_guard lock(mutex_);
-        if (idle_.size() >= kMaxCachedPerThread && !idle_.contains(key)) idle_.clear();
+        if (idle_.size() >= kMaxCachedKeys && !idle_.contains(key)) idle_.clear();
         auto& kept = idle_[key];
-        if (kept.size() < kMaxIdlePerKey) kept.push_back(std::move(formatter));
+        if (kept.size() < kMaxIdlePerKey) kept.push_back(std::move(held));
     }
 
 private:
     static constexpr std::size_t kMaxIdlePerKey = 16;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<icu::SimpleDateFormat>>> idle_;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<T>>> idle_;
 };
 
-// A formatter lent from the pool for one use; given back when it goes.
-class LentFormatter {
+// One lent from its pool for one use (made when none is idle); given back when it goes.
+template <typename T>
+class Lent {
 public:
-    LentFormatter(const std::string& pattern, const std::string& locale, const std::string& zone) {
-        key_ = pattern;
-        key_.append(1, '\0').append(locale).append(1, '\0').append(zone);
-        formatter_ = FormatterPool::instance().borrow(key_);
-        if (formatter_) return;
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern), icu::Locale(locale.c_str()), status);
-        if (U_FAILURE(status)) return;
-        made->adoptTimeZone(newZone(zone));
-        made->setLenient(false);
-        formatter_ = std::move(made);
+    template <typename Make>
+    Lent(std::string key, Make make) : key_(std::move(key)), held_(LentPool<T>::instance().borrow(key_)) {
+        if (!held_) held_ = make();
     }
-    ~LentFormatter() {
-        if (formatter_) FormatterPool::instance().giveBack(key_, std::move(formatter_));
+    ~Lent() {
+        if (held_) LentPool<T>::instance().giveBack(key_, std::move(held_));
     }
-    LentFormatter(const LentFormatter&) = delete;
-    LentFormatter& operator=(const LentFormatter&) = delete;
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
 
-    icu::SimpleDateFormat* get() const { return formatter_.get(); }
+    T* get() const { return held_.get(); }
+    T* operator->() const { return held_.get(); }
+    explicit operator bool() const { return held_ != nullptr; }
 
 private:
     std::string key_;
-    std::unique_ptr<icu::SimpleDateFormat> formatter_;
+    std::unique_ptr<T> held_;
 };
 
-icu::Calendar* calendar(const std::string& zone) {
-    thread_local std::unordered_map<std::string, std::unique_ptr<icu::Calendar>> cache;
-    return cachedPerThread(cache, zone, [&]() -> std::unique_ptr<icu::Calendar> {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::GregorianCalendar>(newZone(zone), icu::Locale::getRoot(), status);
-        if (U_FAILURE(status)) return nullptr;
-        return made;
-    });
-}
+class LentFormatter : public Lent<icu::SimpleDateFormat> {
+public:
+    LentFormatter(const std::string& pattern, const std::string& locale, const std::string& zone)
+        : Lent(key(pattern, locale, zone), [&]() -> std::unique_ptr<icu::SimpleDateFormat> {
+              UErrorCode status = U_ZERO_ERROR;
+              auto made = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern), icu::Locale(locale.c_str()), status);
+              if (U_FAILURE(status)) return nullptr;
+              made->adoptTimeZone(newZone(zone));
+              made->setLenient(false);
+              return made;
+          }) {}
+
+private:
+    static std::string key(const std::string& pattern, const std::string& locale, const std::string& zone) {
+        std::string joined = pattern;
+        joined.append(1, '\0').append(locale).append(1, '\0').append(zone);
+        return joined;
+    }
+};
+
+class LentCalendar : public Lent<icu::Calendar> {
+public:
+    explicit LentCalendar(const std::string& zone)
+        : Lent(zone, [&]() -> std::unique_ptr<icu::Calendar> {
+              UErrorCode status = U_ZERO_ERROR;
+              auto made = std::make_unique<icu::GregorianCalendar>(newZone(zone), icu::Locale::getRoot(), status);
+              if (U_FAILURE(status)) return nullptr;
+              return made;
+          }) {}
+};
 
 }  // namespace
 
@@ -263,7 +275,7 @@ Calendar::Calendar(std::string zoneId) : zone_(std::move(zoneId)) {}
 
 DateComponents Calendar::components(Date date) const {
     DateComponents parts;
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal) return parts;
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(date), status);
@@ -278,7 +290,7 @@ DateComponents Calendar::components(Date date) const {
 }
 
 std::optional<Date> Calendar::date(const DateComponents& c) const {
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal) return std::nullopt;
     cal->clear();
     cal->set(c.year, c.month - 1, c.day, c.hour, c.minute, c.second);
@@ -289,7 +301,7 @@ std::optional<Date> Calendar::date(const DateComponents& c) const {
 }
 
 Date Calendar::addingDays(Date date, int days) const {
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal) return date;
     // The calendar works in whole milliseconds; the fraction below is carried over unchanged.
     const UDate start = toUDate(date);
@@ -307,7 +319,7 @@ bool Calendar::isSameDay(Date a, Date b) const {
 }
 
 int Calendar::daysInMonth(Date date) const {
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal) return 0;
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(date), status);
@@ -337,7 +349,7 @@ void Calendar::setFirstWeekday(int weekday) {
 }
 
 int Calendar::weekOfYear(Date date) const {
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal) return 0;
     cal->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday_));
     UErrorCode status = U_ZERO_ERROR;
@@ -348,7 +360,7 @@ int Calendar::weekOfYear(Date date) const {
 }
 
 Date Calendar::adding(Date date, CalendarUnit unit, std::int64_t amount) const {
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal || amount == 0) return date;
     if (amount > INT32_MAX || amount < INT32_MIN) return date;
     const UDate start = toUDate(date);
@@ -364,7 +376,7 @@ Date Calendar::adding(Date date, CalendarUnit unit, std::int64_t amount) const {
 }
 
 std::int64_t Calendar::difference(Date from, Date to, CalendarUnit unit) const {
-    auto* cal = calendar(resolvedZone(zone_));
+    const LentCalendar cal(resolvedZone(zone_));
     if (!cal) return 0;
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(toUDate(from), status);

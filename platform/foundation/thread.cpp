@@ -199,7 +199,11 @@ void Thread::join() {
 // - fontconfig keeps a pattern's elements at an offset from the pattern rather than behind a
 //   pointer, so the live patterns of pango's caches look like leaks.
 // - glibc keeps a node for each destructor of a thread's thread_local objects and frees it when
-//   the thread ends; a thread ending while the exit check runs has its nodes out of the check's sight.
+//   the thread ends. The check passes over a live thread whose kernel id it still files under a
+//   thread that ended unjoined (ids come round again soon on a busy machine), and the nodes, held
+//   only by that thread's own storage, look lost. Whatever else a thread keeps for long lives where
+//   the check sees it (the date formatters and calendars in their pools, a thread's name in fixed
+//   bytes).
 // - libupnp answers a search after a random delay through its timer thread; a search that reaches
 //   a device while UpnpFinish runs can schedule its answer after that thread was shut down, and the
 //   answer (its list node, timer event and reply), made where libupnp takes the search in, is never

@@ -2,6 +2,7 @@
 // home, a main window for the gate's pop-up and the toasts, and the hub's lists reloaded empty.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -119,6 +120,22 @@ protected:
         platform::Error error;
         auto task = hub().uploadManager()->UploadFile("file://" + path, -11, &error);
         EXPECT_EQ(error.code, 0);
+        return task;
+    }
+
+    // A file of the home queued for upload and paused once the queue has taken it in (a new task
+    // reads as paused until then, and the queue's start would put it back to waiting); null when it
+    // does not get there.
+    std::shared_ptr<UploadObject> queuePausedUpload(const std::string& name, std::size_t size) {
+        auto task = queueUpload(name, size);
+        const auto& queue = hub().uploadManager();
+        const bool taken = runMainUntil([&] {
+            const auto listed = queue->GetUploadTaskList();
+            return task->state() != UploadObject::Paused && std::find(listed.begin(), listed.end(), task) != listed.end();
+        });
+        if (!taken) return nullptr;
+        queue->PauseUploads({task});
+        if (!runMainUntil([&] { return task->state() == UploadObject::Paused; })) return nullptr;
         return task;
     }
 

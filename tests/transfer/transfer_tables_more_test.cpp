@@ -33,11 +33,9 @@ TEST_F(CombinedListTest, MixedSelectionOffersStartAndPauseAndTheBarButtonPausesA
 
     const auto failed = queueMissingDownload();   // state 6: start
     const auto running = queueUpload("a.txt", 300000);
-    const auto paused = queueUpload("p.txt", 3000);
-    hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil([&] {
-        return running->state() == 2 && paused->state() == 4 && hub().transferList().size() == 3;
-    }));
+    const auto paused = queuePausedUpload("p.txt", 3000);
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(runMainUntil([&] { return running->state() == 2 && hub().transferList().size() == 3; }));
     const auto screen = show(std::make_shared<IsTransferController>());
     ASSERT_EQ(screen->getDataArrayCount(), 3);
     const auto pausedRow = screen->indexPathForTaskID(paused.get());
@@ -168,11 +166,9 @@ protected:
 };
 
 TEST_F(TabletPagesTest, UploadPageMeasures450By400AndRotates) {
-    const auto paused = queueUpload("p.txt", 3000);
-    hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil([&] {
-        return paused->state() == 4 && hub().uploadManager()->GetUploadTaskList().size() == 1;
-    }));
+    const auto paused = queuePausedUpload("p.txt", 3000);
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(runMainUntil([&] { return hub().uploadManager()->GetUploadTaskList().size() == 1; }));
     const auto page = present<UploadListViewController_iPad>();
     EXPECT_EQ(page->preferredContentSize().width, 450);
     EXPECT_EQ(page->preferredContentSize().height, 400);

@@ -2,6 +2,8 @@
 // bar, deleting after confirmation, the state texts, and opening a finished download.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/ui/alert_view.h"
 #include "platform/ui/toolbar.h"
 #include "transfer/engine/DownloadObject.h"
@@ -32,11 +34,10 @@ protected:
         emulator().holdAnswers(kDataPath, true);
         const auto a = queueUpload("a.txt", 300000);
         const auto b = queueUpload("b.txt", 3000);
-        const auto c = queueUpload("c.txt", 3000);
-        hub().uploadManager()->PauseUploads({c});
+        const auto c = queuePausedUpload("c.txt", 3000);
+        if (!c) return {};
         const bool settled = runMainUntil([&] {
-            return a->state() == 2 && b->state() == 3 && c->state() == 4 &&
-                   hub().uploadManager()->GetUploadTaskList().size() == 3;
+            return a->state() == 2 && b->state() == 3 && hub().uploadManager()->GetUploadTaskList().size() == 3;
         });
         if (!settled) return {};
         return {a, b, c};
@@ -134,10 +135,9 @@ TEST_F(UploadListTest, StartOrPauseShowsTheStateTheTaskGoesTo) {
 TEST_F(UploadListTest, AFinishedUploadInTheSelectionOffersNeitherStartNorPause) {
     const auto done = queueUpload("done.txt", 2000);
     ASSERT_TRUE(waitFor([&] { return done->state() == 1; }));
-    const auto paused = queueUpload("p.txt", 2000);
-    hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil(
-        [&] { return paused->state() == 4 && hub().uploadManager()->GetUploadTaskList().size() == 2; }));
+    const auto paused = queuePausedUpload("p.txt", 2000);
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(runMainUntil([&] { return hub().uploadManager()->GetUploadTaskList().size() == 2; }));
     const auto screen = show(std::make_shared<UploadListController>());
     ASSERT_EQ(screen->getDataArrayCount(), 2);
     const auto finished = row(*screen, 1);
@@ -186,7 +186,10 @@ TEST_F(UploadListTest, DeletingAsksThenRemovesTheRowsOnceEveryRemovalIsReported)
 
     tapOption("toolbar_trans_del");
     ui().tap("是");
-    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 1 && rowsAtReport.size() == 2; }));
+    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 1 && rowsAtReport.size() == 2; }))
+        << "tasks listed " << screen->getDataArrayCount() << ", removals reported " << rowsAtReport.size()
+        << ", selected " << screen->selectedIndexPaths.size() << ", removed waiting " << screen->removeTaskIDs.size()
+        << ", states " << a->state() << " " << b->state() << " " << c->state();
     EXPECT_EQ(rowsAtReport, (std::vector<std::int64_t>{4, 4}));
     EXPECT_EQ(screen->myTableView->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->taskIdList.front().get(), a.get());
@@ -270,6 +273,24 @@ TEST_F(UploadListTest, AFinishedDownloadOpensThroughThePlayerOrTheViewerDispatch
     EXPECT_EQ(openings[0].currentFile->fileName, "song.mp3");
     EXPECT_EQ(openings[0].receiveArray.size(), 1u);
     EXPECT_EQ(MediaOpenManager::requests().size(), 1u);
+}
+
+// A queue's report handed to the screen on the queue's own thread just before the screen stopped
+// following the queues leaves the rows listed after it alone.
+TEST_F(UploadListTest, AReportOnItsWayWhenTheScreenStopsFollowingLeavesItsRowsAlone) {
+    hub().favoriteDownloadManager()->InsertDownload(remoteFile("a.bin"), DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { return hub().finishedDownloadList().size() == 1; }));
+    const auto screen = show(std::make_shared<DonwLoadListController>());
+    // The count's report, as the queue's thread posts it: the screen's handling waits for the main loop.
+    std::thread([] { platform::NotificationCenter::defaultCenter().post(DMDownloadCountChangedNotification); }).join();
+    screen->removeDefaultCenter();
+    for (const auto& task : hub().finishedDownloadList()) screen->taskIdList.push_back(task);
+    screen->myTableView->reloadData();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->getDataArrayCount(), 1);
+    const auto listed = row(*screen, 1);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->nameLabel->text(), "a.bin");
 }
 
 }  // namespace tablestest

@@ -92,8 +92,8 @@ protected:
     std::array<std::shared_ptr<UploadObject>, 3> threeUploads() {
         const auto a = queueUpload("a.txt", 300000);
         const auto b = queueUpload("b.txt", 3000);
-        const auto c = queueUpload("c.txt", 3000);
-        hub().uploadManager()->PauseUploads({c});
+        const auto c = queuePausedUpload("c.txt", 3000);
+        if (!c) return {};
         const bool settled = pollMain([&] {
             return a->state() == 2 && b->state() == 3 && c->state() == 4 && listed(a) && listed(b) && listed(c);
         });

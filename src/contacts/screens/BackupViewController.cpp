@@ -218,14 +218,18 @@ void BackupViewController::viewWillAppear(bool animated) {
             engine().setDelegate(self());
             upDateProgress(running, false, false);
         } else {
-            initUIState();
-            cloudText->setText("0");
-            engine().setDelegate(self());
-            engine().searchContactInfo();
-            setBackUPEnable(cloudText->text());
+            followCloudCount();
         }
     }
     setBackupsTime(platform::UserDefaults::standard().stringForKey(kBackupsTimeKey));
+}
+
+void BackupViewController::followCloudCount() {
+    initUIState();
+    cloudText->setText("0");
+    engine().setDelegate(self());
+    engine().searchContactInfo();
+    setBackUPEnable(cloudText->text());
 }
 
 void BackupViewController::viewWillDisappear(bool animated) {
@@ -332,9 +336,7 @@ void BackupViewController::addressBookDidChangeNotification() {
             screen.enableButton(true);
             return;
         }
-        screen.initUIState();
-        engine().setDelegate(screen.self());
-        engine().searchContactInfo();
+        screen.followCloudCount();
     });
 }
 

@@ -286,6 +286,7 @@ void BaseFileController::addDefaultCenter() {
 void BaseFileController::removeDefaultCenter() {
     observers_.clear();
     isAddDefaultCenter_ = false;
+    ++observationRound_;
 }
 
 void BaseFileController::moveFileFinishNotify(const Note& note) {

@@ -83,6 +83,9 @@ public:
     virtual void removeDefaultCenter();
     bool isAddDefaultCenter() const { return isAddDefaultCenter_; }
     bool isObserving() const { return isAddDefaultCenter_; }
+    // Counts the removals of the observers: work a report left for later is dropped when the screen
+    // stopped observing before it runs.
+    std::uint64_t observationRound() const { return observationRound_; }
     virtual void folderDidChangeNotification(const Note&) {}
     virtual void addFileNotification(const Note&) {}
     virtual void removeFileNotification(const Note&) {}
@@ -289,6 +292,7 @@ private:
 
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     bool isAddDefaultCenter_ = false;
+    std::uint64_t observationRound_ = 0;
     bool editing_ = false;
     BarItemPtr editButtonItem_;
 };

@@ -148,8 +148,8 @@ void TransferListBaseController::runOnMain(std::function<void(TransferListBaseCo
     }
     const std::weak_ptr<TransferListBaseController> weak =
         std::static_pointer_cast<TransferListBaseController>(shared_from_this());
-    platform::RunLoop::main().post([weak, work = std::move(work)] {
-        if (const auto self = weak.lock()) work(*self);
+    platform::RunLoop::main().post([weak, round = observationRound(), work = std::move(work)] {
+        if (const auto self = weak.lock(); self && self->observationRound() == round) work(*self);
     });
 }
 

@@ -79,7 +79,9 @@ public:
     std::string selectSumCount() const;
     // Whether the row's selection holds the index path.
     bool isRowSelected(const IndexPath& indexPath) const;
-    // Runs the work on the main thread now, or posts it there for the screen (held weakly).
+    // Runs the work on the main thread now, or posts it there for the screen (held weakly). Posted
+    // work is a queue's report handed over on another thread: it is dropped when the screen stops
+    // following the queues before it runs.
     void runOnMain(std::function<void(TransferListBaseController&)> work);
 
 protected:
