@@ -129,6 +129,7 @@ void ApplicationLoop::terminate() {
     delegate_.reset();
     delegate->willTerminate();
     state_ = ApplicationState::Inactive;
+    NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
 }
 
 void ApplicationLoop::performFetch(std::function<void(BackgroundFetchResult)> completion) {

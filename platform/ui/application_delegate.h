@@ -23,6 +23,9 @@ inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplic
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 // Posted on the main thread once the delegate has been told the app entered the background.
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+// Posted on the main thread once the delegate has been told the app terminates; the process ends
+// when the observers return, so what must reach the disk is written before they do.
+inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 // Launch options: the user info of the local notification, or the payload of the remote notification,
 // that launched the app.
 inline constexpr const char* kApplicationLaunchOptionsLocalNotificationKey = "UIApplicationLaunchOptionsLocalNotificationKey";

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -22,7 +23,9 @@
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
+#include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer_fixture.h"
@@ -231,6 +234,25 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
     queue->resetAll();
     queue = newQueue();
     EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
+}
+
+// The process ends once the app is told it terminates: a task queued just before, which the worker
+// had not taken yet, is in the list file when the observers have returned.
+TEST_F(UploadQueueTest, ATaskQueuedJustBeforeTheAppTerminatesIsInTheListFileWhenTheAppEnds) {
+    // Observed before the queue does: the worker, held until the app terminates, takes the task
+    // and the save it makes only then.
+    std::promise<void> terminating;
+    const auto told = platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kApplicationWillTerminateNotification, nullptr,
+        [&](const platform::Notification&) { terminating.set_value(); });
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return queue->isListLoaded(); }));
+    queue->workThread().perform([held = terminating.get_future().share()] { held.wait(); }, false);
+    queue->UploadFile("file://" + writeRandomFile("last.bin", 10), kRoot, nullptr);
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    const auto loaded = TaskListFile(queue->taskInfoFilePath(), queue->taskInfoTempFilePath(), "tasklist", "task")
+                            .peek([](const platform::XmlNode&) { return true; });
+    EXPECT_EQ(loaded.entries, 1u);
 }
 
 // The list file is written from each task's element as last written, archived again only when the

@@ -13,6 +13,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/xml.h"
+#include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadObject.h"
@@ -59,6 +60,10 @@ void UploadManager::observeSession() {
                                         [this](const platform::Notification&) { reloadUploadList(); }));
     observers_.push_back(center.observe(UMUserLogoutDidFinishedNotification, nullptr,
                                         [this](const platform::Notification&) { resetAll(); }));
+    // The process ends once the app is told it terminates: the list's saves queued on the worker
+    // (a task queued just before) are written first, or the next launch would not have the task.
+    observers_.push_back(center.observe(platform::ui::kApplicationWillTerminateNotification, nullptr,
+                                        [this](const platform::Notification&) { workThread().perform([] {}, true); }));
 }
 
 CLWorkingThread& UploadManager::workThread() {

@@ -1,6 +1,7 @@
 // The upload queue: runs its tasks one at a time on its worker thread (named after its class),
 // keeps the list in "TaskInfo.xml" (written through "TaskInfoTemp.xml") in the user's "upload"
-// directory, posts the UM notifications and tells one listener of every change.
+// directory (its saves queued when the app terminates are written before the app ends), posts the
+// UM notifications and tells one listener of every change.
 #pragma once
 
 #include "account/UserManagerNotifications.h"
