@@ -7,7 +7,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <random>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -241,13 +240,13 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
 TEST_F(UploadQueueTest, ATaskQueuedJustBeforeTheAppTerminatesIsInTheListFileWhenTheAppEnds) {
     // Observed before the queue does: the worker, held until the app terminates, takes the task
     // and the save it makes only then.
-    std::promise<void> terminating;
+    const testsupport::Signal terminating;
     const auto told = platform::NotificationCenter::defaultCenter().observe(
         platform::ui::kApplicationWillTerminateNotification, nullptr,
-        [&](const platform::Notification&) { terminating.set_value(); });
+        [terminating](const platform::Notification&) { terminating.set(); });
     queue = newQueue();
     ASSERT_TRUE(runMainUntil([&] { return queue->isListLoaded(); }));
-    queue->workThread().perform([held = terminating.get_future().share()] { held.wait(); }, false);
+    queue->workThread().perform([terminating] { terminating.arrived(); }, false);
     queue->UploadFile("file://" + writeRandomFile("last.bin", 10), kRoot, nullptr);
     platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
     const auto loaded = TaskListFile(queue->taskInfoFilePath(), queue->taskInfoTempFilePath(), "tasklist", "task")
