@@ -60,10 +60,13 @@ void UploadManager::observeSession() {
                                         [this](const platform::Notification&) { reloadUploadList(); }));
     observers_.push_back(center.observe(UMUserLogoutDidFinishedNotification, nullptr,
                                         [this](const platform::Notification&) { resetAll(); }));
-    // The process ends once the app is told it terminates: the list's saves queued on the worker
-    // (a task queued just before) are written first, or the next launch would not have the task.
+    // The process ends once the app is told it terminates: the list is written on the worker behind
+    // the tasks queued just before, and waited for. (A save those tasks ask for goes behind anything
+    // already queued, so waiting for the queue to reach a mark would not take it along.)
     observers_.push_back(center.observe(platform::ui::kApplicationWillTerminateNotification, nullptr,
-                                        [this](const platform::Notification&) { workThread().perform([] {}, true); }));
+                                        [this](const platform::Notification&) {
+                                            workThread().perform([this] { SaveUploadListOnThread(); }, true);
+                                        }));
 }
 
 CLWorkingThread& UploadManager::workThread() {
