@@ -1,5 +1,6 @@
 #include "groupspace/GroupSpaceTips.h"
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAGroupSpaceTasks.h"
 #include "CmnLib/GCDTimer.h"
 #include "account/UserManagerNotifications.h"
@@ -128,6 +129,9 @@ void GroupSpaceCollectTips::checkedGroupSpace(const std::shared_ptr<CARespGetNew
 }
 
 void GroupSpaceCollectTips::checkHaveTips() {
+    // Nobody signed in: no request. One made without a session fails as an expired session, and
+    // that starts a sign-in of its own from a background check.
+    if (APIUtil::isEmptyStr(APIUtil::getSessionKey())) return;
     CAReqNewListGroupSpace request;
     request.groupSpaceType = 3;
     request.pageNum = 1;

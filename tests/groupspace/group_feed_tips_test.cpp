@@ -1,6 +1,10 @@
 // The activity feed manager's check and caches, and the red-dot tips, on the manual clock.
 #include "groupspace_fixture.h"
 
+#include <atomic>
+
+#include "CloudAPI/Classes/CloudAPINotifications.h"
+
 #include "groupspace/GroupSpaceManager.h"
 #include "platform/foundation/clock.h"
 
@@ -160,8 +164,9 @@ TEST_F(GroupTipsTest, TheDotFollowsTheGroupsWithNewsOnTheChecksTimes) {
     EXPECT_FALSE(collector->haveTips());
 }
 
-// The tab bar starts the check before anyone signs in: that check sends nothing, and the user's
-// groups are checked the first delay after the sign-in instead of 1800 s later.
+// The tab bar starts the check before anyone signs in: that check sends nothing, nor does it report
+// an expired session (which starts a sign-in), and the user's groups are checked the first delay
+// after the sign-in instead of 1800 s later.
 TEST_F(GroupTipsTest, ACheckStartedBeforeTheSignInChecksAgainAfterIt) {
     const auto open = createGroup("Tips after sign-in");
     ASSERT_TRUE(open);
@@ -170,11 +175,16 @@ TEST_F(GroupTipsTest, ACheckStartedBeforeTheSignInChecksAgainAfterIt) {
     auto collector = GroupSpaceTips::instance().getGroupSpaceTips([heardList](bool on) { heardList->push_back(on); });
     testsupport::clearClientSession();
     server().clearRequests();
+    auto expiredReports = std::make_shared<std::atomic<int>>(0);
+    const auto expiredObserver = platform::NotificationCenter::defaultCenter().observe(
+        CAInvalidSessionKeyNotification, nullptr, [expiredReports](const platform::Notification&) { ++*expiredReports; });
 
     GroupSpaceTips::instance().checkHaveTips();
     advanceAndRun(GroupSpaceTips::kFirstCheckDelay);
     settle();
     EXPECT_TRUE(requestsTo(kListPath).empty());
+    EXPECT_EQ(expiredReports->load(), 0);
+    platform::NotificationCenter::defaultCenter().remove(expiredObserver);
     EXPECT_FALSE(GroupSpaceTips::instance().haveTips.value());
 
     signIn("owner");
