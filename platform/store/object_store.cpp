@@ -485,16 +485,40 @@ std::string PersistentStoreCoordinator::storeIdentifier() const {
 // --- Records
 
 struct ManagedObject::Relation {
+    // Up to this many keys are searched in place; past it the index holds them as well.
+    static constexpr std::size_t kSearchedInPlace = 16;
+
     bool loaded = false;
     std::vector<std::int64_t> keys;          // current, in order
-    std::unordered_set<std::int64_t> index;  // the same keys
+    std::unordered_set<std::int64_t> index;  // the same keys while there are more than kSearchedInPlace
     std::vector<std::int64_t> stored;        // as the store holds them
 
+    bool contains(std::int64_t key) const {
+        if (keys.size() <= kSearchedInPlace) return std::find(keys.begin(), keys.end(), key) != keys.end();
+        return index.count(key) != 0;
+    }
     void add(std::int64_t key) {
-        if (index.insert(key).second) keys.push_back(key);
+        if (contains(key)) return;
+        keys.push_back(key);
+        if (keys.size() <= kSearchedInPlace) return;
+        if (index.empty()) {
+            index.insert(keys.begin(), keys.end());
+        } else {
+            index.insert(key);
+        }
     }
     void remove(std::int64_t key) {
-        if (index.erase(key)) std::erase(keys, key);
+        if (!contains(key)) return;
+        std::erase(keys, key);
+        if (keys.size() <= kSearchedInPlace) {
+            index.clear();
+        } else {
+            index.erase(key);
+        }
+    }
+    void clear() {
+        keys.clear();
+        index.clear();
     }
 };
 
@@ -519,9 +543,15 @@ struct ManagedObjectContext::State {
     std::unordered_map<StoreKey, std::shared_ptr<ManagedObject>, StoreKeyHash> updated;
     std::unordered_map<StoreKey, std::shared_ptr<ManagedObject>, StoreKeyHash> deleted;
     std::uint64_t nextSequence = 1;
-    // Pending inserts by value, per (entity, attribute), made by the first fetch on that attribute;
-    // entries may be stale and are checked on use.
-    std::map<std::pair<int, int>, std::unordered_multimap<std::size_t, std::uint64_t>> pendingIndexes;
+    // Pending inserts by value, per (entity, attribute), made by the first fetch on that attribute and
+    // brought up to date by the next ones: inserts after `through` are taken in then, with the values
+    // they have by that time; a value set on an insert already taken in adds an entry at once.
+    // Entries may be stale and are checked on use.
+    struct PendingIndex {
+        std::unordered_multimap<std::size_t, std::uint64_t> bySequence;   // value hash to insert sequence
+        std::uint64_t through = 0;                                        // inserts up to here are in
+    };
+    std::map<std::pair<int, int>, PendingIndex> pendingIndexes;
     // Set while executeFetchRequests holds the store's lock and its read transaction.
     bool inReadBatch = false;
 
@@ -576,9 +606,6 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->insertSequence_ = s_->nextSequence++;
     s_->registered[s_->keyOf(*object)] = object;
     s_->inserted.emplace(object->insertSequence_, object);
-    for (auto& [slot, index] : s_->pendingIndexes) {
-        if (slot.first == entity) index.emplace(valueHash(Value()), object->insertSequence_);
-    }
     return object;
 }
 
@@ -683,15 +710,14 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
             if (object->entityIndex_ == entity) found.push_back(object);
         }
     } else if (!s_->inserted.empty()) {
-        auto [slot, made] = s_->pendingIndexes.try_emplace({entity, attribute});
-        auto& index = slot->second;
-        if (made) {
-            for (const auto& [sequence, object] : s_->inserted) {
-                if (object->entityIndex_ == entity) {
-                    index.emplace(valueHash(object->values_[static_cast<std::size_t>(attribute)]), sequence);
-                }
+        auto& pending = s_->pendingIndexes[{entity, attribute}];
+        auto& index = pending.bySequence;
+        for (auto it = s_->inserted.upper_bound(pending.through); it != s_->inserted.end(); ++it) {
+            if (it->second->entityIndex_ == entity) {
+                index.emplace(valueHash(it->second->values_[static_cast<std::size_t>(attribute)]), it->first);
             }
         }
+        pending.through = s_->inserted.rbegin()->first;
         std::vector<std::uint64_t> sequences;
         const auto [first, last] = index.equal_range(valueHash(value));
         for (auto it = first; it != last; ++it) sequences.push_back(it->second);
@@ -771,8 +797,7 @@ bool ManagedObjectContext::loadRelation(ManagedObject& object, int relation) {
     const bool failed = stmt->failed();
     stmt->reset();
     if (failed) {
-        rel.keys.clear();
-        rel.index.clear();
+        rel.clear();
         return false;
     }
     rel.stored = rel.keys;
@@ -882,7 +907,7 @@ bool ManagedObjectContext::save(Error* error) {
                     }
                 }
                 for (const std::int64_t key : rel.stored) {
-                    if (!rel.index.count(key) && !writeKeys(relations[r].deleteSql, object.objectID_.primaryKey(), key)) {
+                    if (!rel.contains(key) && !writeKeys(relations[r].deleteSql, object.objectID_.primaryKey(), key)) {
                         return false;
                     }
                 }
@@ -1032,7 +1057,9 @@ void ManagedObject::setValueForKey(std::string_view key, Value value) {
     if (!context) return;
     if (flags_ & kInserted) {
         auto it = context->s_->pendingIndexes.find({entityIndex_, index});
-        if (it != context->s_->pendingIndexes.end()) it->second.emplace(valueHash(slot), insertSequence_);
+        if (it != context->s_->pendingIndexes.end() && insertSequence_ <= it->second.through) {
+            it->second.bySequence.emplace(valueHash(slot), insertSequence_);
+        }
         return;
     }
     valuesChanged_ = true;
@@ -1065,7 +1092,7 @@ void ManagedObject::addRelatedObject(std::string_view relationship, const std::s
     if (object->entityIndex_ != info.destination) return;
     if (!context->loadRelation(*this, index) || !context->loadRelation(*object, info.inverse)) return;
     auto& mine = *relations_[static_cast<std::size_t>(index)];
-    if (mine.index.count(object->objectID_.primaryKey())) return;
+    if (mine.contains(object->objectID_.primaryKey())) return;
     mine.add(object->objectID_.primaryKey());
     object->relations_[static_cast<std::size_t>(info.inverse)]->add(objectID_.primaryKey());
     context->markUpdated(*this);
@@ -1080,7 +1107,7 @@ void ManagedObject::removeRelatedObject(std::string_view relationship, const std
     if (object->entityIndex_ != info.destination) return;
     if (!context->loadRelation(*this, index) || !context->loadRelation(*object, info.inverse)) return;
     auto& mine = *relations_[static_cast<std::size_t>(index)];
-    if (!mine.index.count(object->objectID_.primaryKey())) return;
+    if (!mine.contains(object->objectID_.primaryKey())) return;
     mine.remove(object->objectID_.primaryKey());
     object->relations_[static_cast<std::size_t>(info.inverse)]->remove(objectID_.primaryKey());
     context->markUpdated(*this);

@@ -52,10 +52,9 @@ BackupDatabaseManager::BackupDatabaseManager() { addNotify(); }
 BackupDatabaseManager::~BackupDatabaseManager() { removeNotify(); }
 
 std::optional<std::string> BackupDatabaseManager::assetUrlOf(const BackupAsset& asset) {
-    if (!asset) return std::nullopt;
-    const platform::Dictionary urls = asset->urls();
-    if (urls.empty()) return std::nullopt;
-    return std::prev(urls.end())->second.asText();
+    // The dictionary holds the default representation's address alone: read in place, not built.
+    if (!asset || !asset->defaultRepresentation) return std::nullopt;
+    return asset->defaultRepresentation->url;
 }
 
 // --- Paths and store
@@ -370,10 +369,10 @@ std::shared_ptr<AssetInfo> BackupDatabaseManager::findAsset(ManagedObjectContext
 }
 
 std::shared_ptr<AssetInfo> BackupDatabaseManager::insertNewAsset(ManagedObjectContext& context, const BackupAsset& asset,
-                                                                 platform::Data archivedUrl) {
+                                                                 platform::Value archivedUrl) {
     auto record = std::dynamic_pointer_cast<AssetInfo>(context.insertNewObject(AssetInfo::kEntityName));
     if (!record) return nullptr;
-    record->setAssetUrl(std::move(archivedUrl));
+    record->setValueForKey("assetUrl", std::move(archivedUrl));
     record->setFileId(0);
     record->setSize(0);
     record->setFileHash(std::string());
@@ -411,33 +410,35 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     AssetInfoMap map;
     auto groupRecord = addContextGroup(group);
     if (!groupRecord) return map;
-    // Each URL archived once, for the lookup and for the new record; the lookups read the store in one go.
-    std::vector<std::pair<const BackupAsset*, platform::Data>> urls;
+    // Each URL archived once: the lookup's value becomes the new record's; the lookups read the store
+    // in one go.
+    std::vector<const BackupAsset*> looked;
     std::vector<FetchRequest> lookups;
-    urls.reserve(assets.size());
+    looked.reserve(assets.size());
     lookups.reserve(assets.size());
     for (const auto& asset : assets) {
         const auto assetUrl = assetUrlOf(asset);
         if (!assetUrl) continue;
-        urls.emplace_back(&asset, archivedURLData(*assetUrl));
-        lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", urls.back().second));
+        looked.push_back(&asset);
+        lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", archivedURLData(*assetUrl)));
     }
     const auto found = context->executeFetchRequests(lookups);
-    lookups.clear();
     // Records made here for a URL the batch names again (the lookups ran before they existed), by the
     // URL's archive as the record keeps it (the view stays valid while the record lives unchanged).
     std::unordered_map<std::string_view, std::shared_ptr<AssetInfo>> madeHere;
-    madeHere.reserve(urls.size());
-    map.reserve(urls.size());
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        auto& [asset, archivedUrl] = urls[i];
+    madeHere.reserve(looked.size());
+    map.reserve(looked.size());
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+        const BackupAsset* asset = looked[i];
+        platform::Value& archivedUrl = lookups[i].value;
         std::shared_ptr<AssetInfo> record;
         if (found[i]) {
             for (auto it = found[i]->rbegin(); it != found[i]->rend() && !record; ++it)
                 record = std::dynamic_pointer_cast<AssetInfo>(*it);   // the last, as findAsset takes
         }
         if (!record) {
-            const std::string_view key(reinterpret_cast<const char*>(archivedUrl.data()), archivedUrl.size());
+            const platform::Data& bytes = archivedUrl.data();
+            const std::string_view key(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             if (const auto made = madeHere.find(key); made != madeHere.end()) record = made->second;
         }
         if (!record) {

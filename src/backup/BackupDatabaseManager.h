@@ -122,7 +122,7 @@ private:
     // The last record whose assetUrl holds these bytes.
     std::shared_ptr<AssetInfo> findAsset(platform::store::ManagedObjectContext& context, const platform::Data& archivedUrl);
     std::shared_ptr<AssetInfo> insertNewAsset(platform::store::ManagedObjectContext& context, const BackupAsset& asset,
-                                              platform::Data archivedUrl);
+                                              platform::Value archivedUrl);
     bool saveIfChanged(platform::store::ManagedObjectContext& context);
     bool save(platform::store::ManagedObjectContext& context);
     std::optional<std::string> setAsideDamagedStore(const std::string& path);
