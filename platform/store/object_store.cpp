@@ -539,7 +539,42 @@ const Value& ManagedObject::valueForKey(std::string_view key) const {
 struct ManagedObjectContext::State {
     std::shared_ptr<PersistentStoreCoordinator> coordinator;
     std::unordered_map<StoreKey, std::weak_ptr<ManagedObject>, StoreKeyHash> registered;
-    std::map<std::uint64_t, std::shared_ptr<ManagedObject>> inserted;   // by insert order
+    // Pending inserts in insert order (their sequences rise); a forgotten one leaves an empty slot
+    // until the slots are mostly empty.
+    struct Inserts {
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<ManagedObject>>> slots;
+        std::size_t live = 0;
+
+        bool empty() const { return live == 0; }
+        std::size_t size() const { return live; }
+        void add(std::uint64_t sequence, std::shared_ptr<ManagedObject> object) {
+            slots.emplace_back(sequence, std::move(object));
+            ++live;
+        }
+        // The first slot of a later sequence.
+        auto after(std::uint64_t sequence) const {
+            return std::upper_bound(slots.begin(), slots.end(), sequence,
+                                    [](std::uint64_t value, const auto& slot) { return value < slot.first; });
+        }
+        // The insert of that sequence; null when there is none (or no more).
+        const std::shared_ptr<ManagedObject>* find(std::uint64_t sequence) const {
+            const auto it = std::lower_bound(slots.begin(), slots.end(), sequence,
+                                             [](const auto& slot, std::uint64_t value) { return slot.first < value; });
+            return it != slots.end() && it->first == sequence && it->second ? &it->second : nullptr;
+        }
+        void erase(std::uint64_t sequence) {
+            auto* slot = const_cast<std::shared_ptr<ManagedObject>*>(find(sequence));
+            if (!slot) return;
+            slot->reset();
+            --live;
+            if (slots.size() > 2 * live + 16) std::erase_if(slots, [](const auto& entry) { return !entry.second; });
+        }
+        void clear() {
+            slots.clear();
+            live = 0;
+        }
+    };
+    Inserts inserted;
     std::unordered_map<StoreKey, std::shared_ptr<ManagedObject>, StoreKeyHash> updated;
     std::unordered_map<StoreKey, std::shared_ptr<ManagedObject>, StoreKeyHash> deleted;
     std::uint64_t nextSequence = 1;
@@ -605,7 +640,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->flags_ = kInserted;
     object->insertSequence_ = s_->nextSequence++;
     s_->registered[s_->keyOf(*object)] = object;
-    s_->inserted.emplace(object->insertSequence_, object);
+    s_->inserted.add(object->insertSequence_, object);
     return object;
 }
 
@@ -706,28 +741,26 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
     }
     // Pending inserts, in insert order.
     if (attribute < 0) {
-        for (const auto& [sequence, object] : s_->inserted) {
-            if (object->entityIndex_ == entity) found.push_back(object);
+        for (const auto& [sequence, object] : s_->inserted.slots) {
+            if (object && object->entityIndex_ == entity) found.push_back(object);
         }
     } else if (!s_->inserted.empty()) {
         auto& pending = s_->pendingIndexes[{entity, attribute}];
         auto& index = pending.bySequence;
-        for (auto it = s_->inserted.upper_bound(pending.through); it != s_->inserted.end(); ++it) {
-            if (it->second->entityIndex_ == entity) {
+        for (auto it = s_->inserted.after(pending.through); it != s_->inserted.slots.end(); ++it) {
+            if (it->second && it->second->entityIndex_ == entity) {
                 index.emplace(valueHash(it->second->values_[static_cast<std::size_t>(attribute)]), it->first);
             }
         }
-        pending.through = s_->inserted.rbegin()->first;
+        pending.through = s_->nextSequence - 1;
         std::vector<std::uint64_t> sequences;
         const auto [first, last] = index.equal_range(valueHash(value));
         for (auto it = first; it != last; ++it) sequences.push_back(it->second);
         std::sort(sequences.begin(), sequences.end());
         sequences.erase(std::unique(sequences.begin(), sequences.end()), sequences.end());
         for (const std::uint64_t sequence : sequences) {
-            const auto it = s_->inserted.find(sequence);
-            if (it != s_->inserted.end() && it->second->entityIndex_ == entity && matches(*it->second)) {
-                found.push_back(it->second);
-            }
+            const auto* object = s_->inserted.find(sequence);
+            if (object && (*object)->entityIndex_ == entity && matches(**object)) found.push_back(*object);
         }
     }
     return found;
@@ -916,7 +949,8 @@ bool ManagedObjectContext::save(Error* error) {
         };
         const auto run = [&]() {
             if (!db.begin()) return false;
-            for (const auto& [sequence, object] : s_->inserted) {
+            for (const auto& [sequence, object] : s_->inserted.slots) {
+                if (!object) continue;
                 const EntityInfo& info = store.entities[static_cast<std::size_t>(object->entityIndex_)];
                 sqlite::Statement* stmt = statement(info.insertSql);
                 if (!stmt || !stmt->bindInt64(1, object->objectID_.primaryKey()) || !writeValues(*stmt, *object, 2)) {
@@ -964,7 +998,8 @@ bool ManagedObjectContext::save(Error* error) {
     insertedIds.reserve(s_->inserted.size());
     updatedIds.reserve(s_->updated.size());
     deletedIds.reserve(s_->deleted.size());
-    for (const auto& [sequence, object] : s_->inserted) {
+    for (const auto& [sequence, object] : s_->inserted.slots) {
+        if (!object) continue;
         insertedIds.emplace_back(object->objectID_.uriRepresentation());
         settle(*object);
     }

@@ -155,7 +155,11 @@ TEST_F(ObjectStoreTest, FetchesFindPendingInsertsByTheValuesTheyHaveNow) {
     b->setValueForKey("key", urlArchive("a2"));   // now two records share a key
     EXPECT_EQ(keyed("a2"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(keyed("b"), std::vector<std::string>{});
+    context->deleteObject(c);   // a pending insert simply forgotten
+    EXPECT_EQ(keyed("c2"), std::vector<std::string>{});
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::all("Item"))), (std::vector<std::string>{"a", "b"}));
     ASSERT_TRUE(context->save());
+    EXPECT_EQ(rowCount(path_, "ZITEM"), 2);
     EXPECT_EQ(keyed("a2"), (std::vector<std::string>{"a", "b"}));
 }
 
