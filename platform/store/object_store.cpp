@@ -754,7 +754,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         }
         pending.through = s_->nextSequence - 1;
         std::vector<std::uint64_t> sequences;
-        const auto [first, last] = index.equal_range(valueHash(value));
+        const auto [first, last] = index.empty() ? std::pair(index.end(), index.end()) : index.equal_range(valueHash(value));
         for (auto it = first; it != last; ++it) sequences.push_back(it->second);
         std::sort(sequences.begin(), sequences.end());
         sequences.erase(std::unique(sequences.begin(), sequences.end()), sequences.end());

@@ -412,42 +412,41 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     if (!groupRecord) return map;
     // Each URL archived once: the lookup's value becomes the new record's; the lookups read the store
     // in one go.
+    // A URL the batch names again (equal URLs, equal archives) takes the record of its first naming,
+    // as the lookups run before any record is made.
+    constexpr std::size_t kFirst = static_cast<std::size_t>(-1);
     std::vector<const BackupAsset*> looked;
+    std::vector<std::string> urls;   // sized once: the views below stay valid
+    std::vector<std::size_t> firstNaming;
+    std::unordered_map<std::string_view, std::size_t> named;
     std::vector<FetchRequest> lookups;
     looked.reserve(assets.size());
+    urls.reserve(assets.size());
+    firstNaming.reserve(assets.size());
+    named.reserve(assets.size());
     lookups.reserve(assets.size());
     for (const auto& asset : assets) {
-        const auto assetUrl = assetUrlOf(asset);
+        auto assetUrl = assetUrlOf(asset);
         if (!assetUrl) continue;
-        looked.push_back(&asset);
         lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", archivedURLData(*assetUrl)));
+        urls.push_back(std::move(*assetUrl));
+        const auto [naming, first] = named.try_emplace(urls.back(), looked.size());
+        firstNaming.push_back(first ? kFirst : naming->second);
+        looked.push_back(&asset);
     }
     const auto found = context->executeFetchRequests(lookups);
-    // Records made here for a URL the batch names again (the lookups ran before they existed), by the
-    // URL's archive as the record keeps it (the view stays valid while the record lives unchanged).
-    std::unordered_map<std::string_view, std::shared_ptr<AssetInfo>> madeHere;
-    madeHere.reserve(looked.size());
     map.reserve(looked.size());
     for (std::size_t i = 0; i < looked.size(); ++i) {
         const BackupAsset* asset = looked[i];
-        platform::Value& archivedUrl = lookups[i].value;
         std::shared_ptr<AssetInfo> record;
         if (found[i]) {
             for (auto it = found[i]->rbegin(); it != found[i]->rend() && !record; ++it)
                 record = std::dynamic_pointer_cast<AssetInfo>(*it);   // the last, as findAsset takes
         }
-        if (!record) {
-            const platform::Data& bytes = archivedUrl.data();
-            const std::string_view key(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            if (const auto made = madeHere.find(key); made != madeHere.end()) record = made->second;
+        if (!record && firstNaming[i] != kFirst) {
+            if (const auto made = map.find(*looked[firstNaming[i]]); made != map.end()) record = made->second;
         }
-        if (!record) {
-            record = insertNewAsset(*context, *asset, std::move(archivedUrl));
-            if (record) {
-                const platform::Data& kept = record->valueForKey("assetUrl").data();
-                madeHere.emplace(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), record);
-            }
-        }
+        if (!record) record = insertNewAsset(*context, *asset, std::move(lookups[i].value));
         if (!record) continue;
         record->addBelongToGroupObject(groupRecord);
         groupRecord->addContainAssetObject(record);
