@@ -1,6 +1,7 @@
 #include "backup/BackupDatabaseManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -52,9 +53,13 @@ BackupDatabaseManager::BackupDatabaseManager() { addNotify(); }
 BackupDatabaseManager::~BackupDatabaseManager() { removeNotify(); }
 
 std::optional<std::string> BackupDatabaseManager::assetUrlOf(const BackupAsset& asset) {
+    const std::string* url = assetUrlIn(asset);
+    return url ? std::optional<std::string>(*url) : std::nullopt;
+}
+
+const std::string* BackupDatabaseManager::assetUrlIn(const BackupAsset& asset) {
     // The dictionary holds the default representation's address alone: read in place, not built.
-    if (!asset || !asset->defaultRepresentation) return std::nullopt;
-    return asset->defaultRepresentation->url;
+    return asset && asset->defaultRepresentation ? &asset->defaultRepresentation->url : nullptr;
 }
 
 // --- Paths and store
@@ -411,28 +416,30 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     auto groupRecord = addContextGroup(group);
     if (!groupRecord) return map;
     // Each URL archived once: the lookup's value becomes the new record's; the lookups read the store
-    // in one go.
-    // A URL the batch names again (equal URLs, equal archives) takes the record of its first naming,
-    // as the lookups run before any record is made.
+    // in one go. A URL the batch names again (equal URLs, equal archives) takes the record of its
+    // first naming, as the lookups run before any record is made: the URLs, as the assets hold them,
+    // are kept in an open-addressed table of positions in `looked` (plus one; zero for a free slot).
     constexpr std::size_t kFirst = static_cast<std::size_t>(-1);
     std::vector<const BackupAsset*> looked;
-    std::vector<std::string> urls;   // sized once: the views below stay valid
+    std::vector<const std::string*> lookedUrls;
     std::vector<std::size_t> firstNaming;
-    std::unordered_map<std::string_view, std::size_t> named;
+    std::vector<std::size_t> named(std::bit_ceil(2 * assets.size()));
+    const std::size_t mask = named.size() - 1;
     std::vector<FetchRequest> lookups;
     looked.reserve(assets.size());
-    urls.reserve(assets.size());
+    lookedUrls.reserve(assets.size());
     firstNaming.reserve(assets.size());
-    named.reserve(assets.size());
     lookups.reserve(assets.size());
     for (const auto& asset : assets) {
-        auto assetUrl = assetUrlOf(asset);
+        const std::string* assetUrl = assetUrlIn(asset);
         if (!assetUrl) continue;
         lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", archivedURLData(*assetUrl)));
-        urls.push_back(std::move(*assetUrl));
-        const auto [naming, first] = named.try_emplace(urls.back(), looked.size());
-        firstNaming.push_back(first ? kFirst : naming->second);
+        std::size_t slot = std::hash<std::string_view>()(*assetUrl) & mask;
+        while (named[slot] && *lookedUrls[named[slot] - 1] != *assetUrl) slot = (slot + 1) & mask;
+        firstNaming.push_back(named[slot] ? named[slot] - 1 : kFirst);
+        if (!named[slot]) named[slot] = looked.size() + 1;
         looked.push_back(&asset);
+        lookedUrls.push_back(assetUrl);
     }
     const auto found = context->executeFetchRequests(lookups);
     map.reserve(looked.size());

@@ -118,6 +118,8 @@ protected:
     mutable std::recursive_mutex mutex_;
 
 private:
+    // The URL assetUrlOf gives, where the asset holds it; null without one.
+    static const std::string* assetUrlIn(const BackupAsset& asset);
     std::shared_ptr<GroupInfo> findGroup(platform::store::ManagedObjectContext& context, const std::string& groupUrl);
     // The last record whose assetUrl holds these bytes.
     std::shared_ptr<AssetInfo> findAsset(platform::store::ManagedObjectContext& context, const platform::Data& archivedUrl);
