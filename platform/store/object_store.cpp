@@ -485,16 +485,40 @@ std::string PersistentStoreCoordinator::storeIdentifier() const {
 // --- Records
 
 struct ManagedObject::Relation {
+    // Up to this many keys are searched in place; past it the index holds them as well.
+    static constexpr std::size_t kSearchedInPlace = 16;
+
     bool loaded = false;
     std::vector<std::int64_t> keys;          // current, in order
-    std::unordered_set<std::int64_t> index;  // the same keys
+    std::unordered_set<std::int64_t> index;  // the same keys while there are more than kSearchedInPlace
     std::vector<std::int64_t> stored;        // as the store holds them
 
+    bool contains(std::int64_t key) const {
+        if (keys.size() <= kSearchedInPlace) return std::find(keys.begin(), keys.end(), key) != keys.end();
+        return index.count(key) != 0;
+    }
     void add(std::int64_t key) {
-        if (index.insert(key).second) keys.push_back(key);
+        if (contains(key)) return;
+        keys.push_back(key);
+        if (keys.size() <= kSearchedInPlace) return;
+        if (index.empty()) {
+            index.insert(keys.begin(), keys.end());
+        } else {
+            index.insert(key);
+        }
     }
     void remove(std::int64_t key) {
-        if (index.erase(key)) std::erase(keys, key);
+        if (!contains(key)) return;
+        std::erase(keys, key);
+        if (keys.size() <= kSearchedInPlace) {
+            index.clear();
+        } else {
+            index.erase(key);
+        }
+    }
+    void clear() {
+        keys.clear();
+        index.clear();
     }
 };
 
@@ -515,13 +539,54 @@ const Value& ManagedObject::valueForKey(std::string_view key) const {
 struct ManagedObjectContext::State {
     std::shared_ptr<PersistentStoreCoordinator> coordinator;
     std::unordered_map<StoreKey, std::weak_ptr<ManagedObject>, StoreKeyHash> registered;
-    std::map<std::uint64_t, std::shared_ptr<ManagedObject>> inserted;   // by insert order
+    // Pending inserts in insert order (their sequences rise); a forgotten one leaves an empty slot
+    // until the slots are mostly empty.
+    struct Inserts {
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<ManagedObject>>> slots;
+        std::size_t live = 0;
+
+        bool empty() const { return live == 0; }
+        std::size_t size() const { return live; }
+        void add(std::uint64_t sequence, std::shared_ptr<ManagedObject> object) {
+            slots.emplace_back(sequence, std::move(object));
+            ++live;
+        }
+        // The first slot of a later sequence.
+        auto after(std::uint64_t sequence) const {
+            return std::upper_bound(slots.begin(), slots.end(), sequence,
+                                    [](std::uint64_t value, const auto& slot) { return value < slot.first; });
+        }
+        // The insert of that sequence; null when there is none (or no more).
+        const std::shared_ptr<ManagedObject>* find(std::uint64_t sequence) const {
+            const auto it = std::lower_bound(slots.begin(), slots.end(), sequence,
+                                             [](const auto& slot, std::uint64_t value) { return slot.first < value; });
+            return it != slots.end() && it->first == sequence && it->second ? &it->second : nullptr;
+        }
+        void erase(std::uint64_t sequence) {
+            auto* slot = const_cast<std::shared_ptr<ManagedObject>*>(find(sequence));
+            if (!slot) return;
+            slot->reset();
+            --live;
+            if (slots.size() > 2 * live + 16) std::erase_if(slots, [](const auto& entry) { return !entry.second; });
+        }
+        void clear() {
+            slots.clear();
+            live = 0;
+        }
+    };
+    Inserts inserted;
     std::unordered_map<StoreKey, std::shared_ptr<ManagedObject>, StoreKeyHash> updated;
     std::unordered_map<StoreKey, std::shared_ptr<ManagedObject>, StoreKeyHash> deleted;
     std::uint64_t nextSequence = 1;
-    // Pending inserts by value, per (entity, attribute), made by the first fetch on that attribute;
-    // entries may be stale and are checked on use.
-    std::map<std::pair<int, int>, std::unordered_multimap<std::size_t, std::uint64_t>> pendingIndexes;
+    // Pending inserts by value, per (entity, attribute), made by the first fetch on that attribute and
+    // brought up to date by the next ones: inserts after `through` are taken in then, with the values
+    // they have by that time; a value set on an insert already taken in adds an entry at once.
+    // Entries may be stale and are checked on use.
+    struct PendingIndex {
+        std::unordered_multimap<std::size_t, std::uint64_t> bySequence;   // value hash to insert sequence
+        std::uint64_t through = 0;                                        // inserts up to here are in
+    };
+    std::map<std::pair<int, int>, PendingIndex> pendingIndexes;
     // Set while executeFetchRequests holds the store's lock and its read transaction.
     bool inReadBatch = false;
 
@@ -575,10 +640,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->flags_ = kInserted;
     object->insertSequence_ = s_->nextSequence++;
     s_->registered[s_->keyOf(*object)] = object;
-    s_->inserted.emplace(object->insertSequence_, object);
-    for (auto& [slot, index] : s_->pendingIndexes) {
-        if (slot.first == entity) index.emplace(valueHash(Value()), object->insertSequence_);
-    }
+    s_->inserted.add(object->insertSequence_, object);
     return object;
 }
 
@@ -679,29 +741,26 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
     }
     // Pending inserts, in insert order.
     if (attribute < 0) {
-        for (const auto& [sequence, object] : s_->inserted) {
-            if (object->entityIndex_ == entity) found.push_back(object);
+        for (const auto& [sequence, object] : s_->inserted.slots) {
+            if (object && object->entityIndex_ == entity) found.push_back(object);
         }
     } else if (!s_->inserted.empty()) {
-        auto [slot, made] = s_->pendingIndexes.try_emplace({entity, attribute});
-        auto& index = slot->second;
-        if (made) {
-            for (const auto& [sequence, object] : s_->inserted) {
-                if (object->entityIndex_ == entity) {
-                    index.emplace(valueHash(object->values_[static_cast<std::size_t>(attribute)]), sequence);
-                }
+        auto& pending = s_->pendingIndexes[{entity, attribute}];
+        auto& index = pending.bySequence;
+        for (auto it = s_->inserted.after(pending.through); it != s_->inserted.slots.end(); ++it) {
+            if (it->second && it->second->entityIndex_ == entity) {
+                index.emplace(valueHash(it->second->values_[static_cast<std::size_t>(attribute)]), it->first);
             }
         }
+        pending.through = s_->nextSequence - 1;
         std::vector<std::uint64_t> sequences;
-        const auto [first, last] = index.equal_range(valueHash(value));
+        const auto [first, last] = index.empty() ? std::pair(index.end(), index.end()) : index.equal_range(valueHash(value));
         for (auto it = first; it != last; ++it) sequences.push_back(it->second);
         std::sort(sequences.begin(), sequences.end());
         sequences.erase(std::unique(sequences.begin(), sequences.end()), sequences.end());
         for (const std::uint64_t sequence : sequences) {
-            const auto it = s_->inserted.find(sequence);
-            if (it != s_->inserted.end() && it->second->entityIndex_ == entity && matches(*it->second)) {
-                found.push_back(it->second);
-            }
+            const auto* object = s_->inserted.find(sequence);
+            if (object && (*object)->entityIndex_ == entity && matches(**object)) found.push_back(*object);
         }
     }
     return found;
@@ -771,8 +830,7 @@ bool ManagedObjectContext::loadRelation(ManagedObject& object, int relation) {
     const bool failed = stmt->failed();
     stmt->reset();
     if (failed) {
-        rel.keys.clear();
-        rel.index.clear();
+        rel.clear();
         return false;
     }
     rel.stored = rel.keys;
@@ -882,7 +940,7 @@ bool ManagedObjectContext::save(Error* error) {
                     }
                 }
                 for (const std::int64_t key : rel.stored) {
-                    if (!rel.index.count(key) && !writeKeys(relations[r].deleteSql, object.objectID_.primaryKey(), key)) {
+                    if (!rel.contains(key) && !writeKeys(relations[r].deleteSql, object.objectID_.primaryKey(), key)) {
                         return false;
                     }
                 }
@@ -891,7 +949,8 @@ bool ManagedObjectContext::save(Error* error) {
         };
         const auto run = [&]() {
             if (!db.begin()) return false;
-            for (const auto& [sequence, object] : s_->inserted) {
+            for (const auto& [sequence, object] : s_->inserted.slots) {
+                if (!object) continue;
                 const EntityInfo& info = store.entities[static_cast<std::size_t>(object->entityIndex_)];
                 sqlite::Statement* stmt = statement(info.insertSql);
                 if (!stmt || !stmt->bindInt64(1, object->objectID_.primaryKey()) || !writeValues(*stmt, *object, 2)) {
@@ -939,7 +998,8 @@ bool ManagedObjectContext::save(Error* error) {
     insertedIds.reserve(s_->inserted.size());
     updatedIds.reserve(s_->updated.size());
     deletedIds.reserve(s_->deleted.size());
-    for (const auto& [sequence, object] : s_->inserted) {
+    for (const auto& [sequence, object] : s_->inserted.slots) {
+        if (!object) continue;
         insertedIds.emplace_back(object->objectID_.uriRepresentation());
         settle(*object);
     }
@@ -1032,7 +1092,9 @@ void ManagedObject::setValueForKey(std::string_view key, Value value) {
     if (!context) return;
     if (flags_ & kInserted) {
         auto it = context->s_->pendingIndexes.find({entityIndex_, index});
-        if (it != context->s_->pendingIndexes.end()) it->second.emplace(valueHash(slot), insertSequence_);
+        if (it != context->s_->pendingIndexes.end() && insertSequence_ <= it->second.through) {
+            it->second.bySequence.emplace(valueHash(slot), insertSequence_);
+        }
         return;
     }
     valuesChanged_ = true;
@@ -1065,7 +1127,7 @@ void ManagedObject::addRelatedObject(std::string_view relationship, const std::s
     if (object->entityIndex_ != info.destination) return;
     if (!context->loadRelation(*this, index) || !context->loadRelation(*object, info.inverse)) return;
     auto& mine = *relations_[static_cast<std::size_t>(index)];
-    if (mine.index.count(object->objectID_.primaryKey())) return;
+    if (mine.contains(object->objectID_.primaryKey())) return;
     mine.add(object->objectID_.primaryKey());
     object->relations_[static_cast<std::size_t>(info.inverse)]->add(objectID_.primaryKey());
     context->markUpdated(*this);
@@ -1080,7 +1142,7 @@ void ManagedObject::removeRelatedObject(std::string_view relationship, const std
     if (object->entityIndex_ != info.destination) return;
     if (!context->loadRelation(*this, index) || !context->loadRelation(*object, info.inverse)) return;
     auto& mine = *relations_[static_cast<std::size_t>(index)];
-    if (!mine.index.count(object->objectID_.primaryKey())) return;
+    if (!mine.contains(object->objectID_.primaryKey())) return;
     mine.remove(object->objectID_.primaryKey());
     object->relations_[static_cast<std::size_t>(info.inverse)]->remove(objectID_.primaryKey());
     context->markUpdated(*this);

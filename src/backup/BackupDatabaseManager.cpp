@@ -1,6 +1,7 @@
 #include "backup/BackupDatabaseManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -52,10 +53,13 @@ BackupDatabaseManager::BackupDatabaseManager() { addNotify(); }
 BackupDatabaseManager::~BackupDatabaseManager() { removeNotify(); }
 
 std::optional<std::string> BackupDatabaseManager::assetUrlOf(const BackupAsset& asset) {
-    if (!asset) return std::nullopt;
-    const platform::Dictionary urls = asset->urls();
-    if (urls.empty()) return std::nullopt;
-    return std::prev(urls.end())->second.asText();
+    const std::string* url = assetUrlIn(asset);
+    return url ? std::optional<std::string>(*url) : std::nullopt;
+}
+
+const std::string* BackupDatabaseManager::assetUrlIn(const BackupAsset& asset) {
+    // The dictionary holds the default representation's address alone: read in place, not built.
+    return asset && asset->defaultRepresentation ? &asset->defaultRepresentation->url : nullptr;
 }
 
 // --- Paths and store
@@ -370,10 +374,10 @@ std::shared_ptr<AssetInfo> BackupDatabaseManager::findAsset(ManagedObjectContext
 }
 
 std::shared_ptr<AssetInfo> BackupDatabaseManager::insertNewAsset(ManagedObjectContext& context, const BackupAsset& asset,
-                                                                 platform::Data archivedUrl) {
+                                                                 platform::Value archivedUrl) {
     auto record = std::dynamic_pointer_cast<AssetInfo>(context.insertNewObject(AssetInfo::kEntityName));
     if (!record) return nullptr;
-    record->setAssetUrl(std::move(archivedUrl));
+    record->setValueForKey("assetUrl", std::move(archivedUrl));
     record->setFileId(0);
     record->setSize(0);
     record->setFileHash(std::string());
@@ -411,42 +415,45 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     AssetInfoMap map;
     auto groupRecord = addContextGroup(group);
     if (!groupRecord) return map;
-    // Each URL archived once, for the lookup and for the new record; the lookups read the store in one go.
-    std::vector<std::pair<const BackupAsset*, platform::Data>> urls;
+    // Each URL archived once: the lookup's value becomes the new record's; the lookups read the store
+    // in one go. A URL the batch names again (equal URLs, equal archives) takes the record of its
+    // first naming, as the lookups run before any record is made: the URLs, as the assets hold them,
+    // are kept in an open-addressed table of positions in `looked` (plus one; zero for a free slot).
+    constexpr std::size_t kFirst = static_cast<std::size_t>(-1);
+    std::vector<const BackupAsset*> looked;
+    std::vector<const std::string*> lookedUrls;
+    std::vector<std::size_t> firstNaming;
+    std::vector<std::size_t> named(std::bit_ceil(2 * assets.size()));
+    const std::size_t mask = named.size() - 1;
     std::vector<FetchRequest> lookups;
-    urls.reserve(assets.size());
+    looked.reserve(assets.size());
+    lookedUrls.reserve(assets.size());
+    firstNaming.reserve(assets.size());
     lookups.reserve(assets.size());
     for (const auto& asset : assets) {
-        const auto assetUrl = assetUrlOf(asset);
+        const std::string* assetUrl = assetUrlIn(asset);
         if (!assetUrl) continue;
-        urls.emplace_back(&asset, archivedURLData(*assetUrl));
-        lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", urls.back().second));
+        lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", archivedURLData(*assetUrl)));
+        std::size_t slot = std::hash<std::string_view>()(*assetUrl) & mask;
+        while (named[slot] && *lookedUrls[named[slot] - 1] != *assetUrl) slot = (slot + 1) & mask;
+        firstNaming.push_back(named[slot] ? named[slot] - 1 : kFirst);
+        if (!named[slot]) named[slot] = looked.size() + 1;
+        looked.push_back(&asset);
+        lookedUrls.push_back(assetUrl);
     }
     const auto found = context->executeFetchRequests(lookups);
-    lookups.clear();
-    // Records made here for a URL the batch names again (the lookups ran before they existed), by the
-    // URL's archive as the record keeps it (the view stays valid while the record lives unchanged).
-    std::unordered_map<std::string_view, std::shared_ptr<AssetInfo>> madeHere;
-    madeHere.reserve(urls.size());
-    map.reserve(urls.size());
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        auto& [asset, archivedUrl] = urls[i];
+    map.reserve(looked.size());
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+        const BackupAsset* asset = looked[i];
         std::shared_ptr<AssetInfo> record;
         if (found[i]) {
             for (auto it = found[i]->rbegin(); it != found[i]->rend() && !record; ++it)
                 record = std::dynamic_pointer_cast<AssetInfo>(*it);   // the last, as findAsset takes
         }
-        if (!record) {
-            const std::string_view key(reinterpret_cast<const char*>(archivedUrl.data()), archivedUrl.size());
-            if (const auto made = madeHere.find(key); made != madeHere.end()) record = made->second;
+        if (!record && firstNaming[i] != kFirst) {
+            if (const auto made = map.find(*looked[firstNaming[i]]); made != map.end()) record = made->second;
         }
-        if (!record) {
-            record = insertNewAsset(*context, *asset, std::move(archivedUrl));
-            if (record) {
-                const platform::Data& kept = record->valueForKey("assetUrl").data();
-                madeHere.emplace(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), record);
-            }
-        }
+        if (!record) record = insertNewAsset(*context, *asset, std::move(lookups[i].value));
         if (!record) continue;
         record->addBelongToGroupObject(groupRecord);
         groupRecord->addContainAssetObject(record);

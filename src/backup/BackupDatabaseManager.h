@@ -118,11 +118,13 @@ protected:
     mutable std::recursive_mutex mutex_;
 
 private:
+    // The URL assetUrlOf gives, where the asset holds it; null without one.
+    static const std::string* assetUrlIn(const BackupAsset& asset);
     std::shared_ptr<GroupInfo> findGroup(platform::store::ManagedObjectContext& context, const std::string& groupUrl);
     // The last record whose assetUrl holds these bytes.
     std::shared_ptr<AssetInfo> findAsset(platform::store::ManagedObjectContext& context, const platform::Data& archivedUrl);
     std::shared_ptr<AssetInfo> insertNewAsset(platform::store::ManagedObjectContext& context, const BackupAsset& asset,
-                                              platform::Data archivedUrl);
+                                              platform::Value archivedUrl);
     bool saveIfChanged(platform::store::ManagedObjectContext& context);
     bool save(platform::store::ManagedObjectContext& context);
     std::optional<std::string> setAsideDamagedStore(const std::string& path);

@@ -125,31 +125,30 @@ public:
 
     std::optional<platform::Data> archive(const std::string& url) const {
         if (!usable_ || !fastPathFits(url)) return std::nullopt;
-        platform::Data out;
-        out.reserve(prefix_.size() + url.size() + 16 + offsets_.size() * 2 + 32);
-        out = prefix_;
-        appendAsciiText(out, url);
-        const std::uint64_t tableOffset = out.size();
+        const std::uint64_t tableOffset = prefix_.size() + asciiTextSize(url);
         if (tableOffset >= kLargestTableOffset) return std::nullopt;
         const unsigned offsetSize = bytesFor(tableOffset);
-        for (const std::uint64_t offset : offsets_) appendBigEndian(out, offset, offsetSize);
-        out.insert(out.end(), 6, 0);
-        out.push_back(static_cast<std::uint8_t>(offsetSize));
-        out.push_back(refSize_);
-        appendBigEndian(out, offsets_.size(), 8);
-        appendBigEndian(out, topObject_, 8);
-        appendBigEndian(out, tableOffset, 8);
+        platform::Data out(tableOffset + offsets_.size() * offsetSize + kTrailer);   // written in one go
+        std::uint8_t* at = std::copy(prefix_.begin(), prefix_.end(), out.data());
+        at = writeAsciiText(at, url);
+        for (const std::uint64_t offset : offsets_) at = writeBigEndian(at, offset, offsetSize);
+        at += 6;   // unused, zero
+        *at++ = static_cast<std::uint8_t>(offsetSize);
+        *at++ = refSize_;
+        at = writeBigEndian(at, offsets_.size(), 8);
+        at = writeBigEndian(at, topObject_, 8);
+        writeBigEndian(at, tableOffset, 8);
         return out;
     }
 
 private:
     // Offsets of one and two bytes are written as the archiver writes them; longer URLs go through it.
     static constexpr std::uint64_t kLargestTableOffset = 1ull << 16;
+    static constexpr std::size_t kTrailer = 32;
 
     UrlArchiveTemplate() {
         static constexpr const char* kProbe = "a:";
         const platform::Data sample = archivedURLDataByArchiver(kProbe);
-        constexpr std::size_t kTrailer = 32;
         if (sample.size() < 8 + kTrailer || std::memcmp(sample.data(), "bplist00", 8) != 0) return;
         const std::uint8_t* trailer = sample.data() + sample.size() - kTrailer;
         const unsigned offsetSize = trailer[6];
@@ -163,8 +162,8 @@ private:
             offsets_.push_back(readBigEndian(sample.data() + tableOffset + i * offsetSize, offsetSize));
         // The probe's text must be the last object, right before the table, as this writer places it.
         const std::uint64_t last = offsets_.back();
-        platform::Data probeText;
-        appendAsciiText(probeText, kProbe);
+        platform::Data probeText(asciiTextSize(kProbe));
+        writeAsciiText(probeText.data(), kProbe);
         if (last + probeText.size() != tableOffset || bytesFor(tableOffset) != offsetSize ||
             !std::equal(probeText.begin(), probeText.end(), sample.begin() + static_cast<std::ptrdiff_t>(last)))
             return;
@@ -186,8 +185,9 @@ private:
         return 4;
     }
 
-    static void appendBigEndian(platform::Data& out, std::uint64_t value, unsigned size) {
-        for (unsigned i = size; i-- > 0;) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    static std::uint8_t* writeBigEndian(std::uint8_t* at, std::uint64_t value, unsigned size) {
+        for (unsigned i = size; i-- > 0;) *at++ = static_cast<std::uint8_t>(value >> (8 * i));
+        return at;
     }
 
     static std::uint64_t readBigEndian(const std::uint8_t* bytes, unsigned size) {
@@ -196,17 +196,21 @@ private:
         return value;
     }
 
-    // An ASCII string object: its marker with the length, or the marker and the length as an integer object.
-    static void appendAsciiText(platform::Data& out, std::string_view text) {
+    // An ASCII string object: its marker with the length, or the marker and the length as an integer
+    // object; then the text.
+    static std::size_t asciiTextSize(std::string_view text) {
+        return (text.size() < 15 ? 1 : 2 + bytesFor(text.size())) + text.size();
+    }
+    static std::uint8_t* writeAsciiText(std::uint8_t* at, std::string_view text) {
         if (text.size() < 15) {
-            out.push_back(static_cast<std::uint8_t>(0x50 | text.size()));
+            *at++ = static_cast<std::uint8_t>(0x50 | text.size());
         } else {
-            out.push_back(0x5F);
+            *at++ = 0x5F;
             const unsigned size = bytesFor(text.size());
-            out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
-            appendBigEndian(out, text.size(), size);
+            *at++ = static_cast<std::uint8_t>(0x10 | std::countr_zero(size));
+            at = writeBigEndian(at, text.size(), size);
         }
-        out.insert(out.end(), text.begin(), text.end());
+        return std::copy(text.begin(), text.end(), at);
     }
 
     bool usable_ = false;

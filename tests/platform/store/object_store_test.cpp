@@ -135,6 +135,76 @@ TEST_F(ObjectStoreTest, FetchesSeePendingInsertsChangesAndDeletes) {
 
 // A fetch's value is taken as the attribute keeps it (numbers converted, other kinds as no value), in
 // the store as in the pending inserts; what one save wrote and the next changed reads back exactly.
+// Inserts made after a fetch by an attribute, and values changed on inserts before and after it, are
+// found by their current values in the next fetches.
+TEST_F(ObjectStoreTest, FetchesFindPendingInsertsByTheValuesTheyHaveNow) {
+    auto context = open();
+    const auto keyed = [&](const std::string& key) {
+        return titles(context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive(key))));
+    };
+    auto a = insertItem(*context, "a");
+    EXPECT_EQ(keyed("a"), std::vector<std::string>{"a"});
+    a->setValueForKey("key", urlArchive("a2"));   // changed after the fetch saw it
+    auto b = insertItem(*context, "b");            // inserted after that fetch
+    auto c = insertItem(*context, "c");
+    c->setValueForKey("key", urlArchive("c2"));   // changed before any fetch saw it
+    for (const auto& [key, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"a", {}}, {"a2", {"a"}}, {"b", {"b"}}, {"c", {}}, {"c2", {"c"}}}) {
+        EXPECT_EQ(keyed(key), expected) << key;
+    }
+    b->setValueForKey("key", urlArchive("a2"));   // now two records share a key
+    EXPECT_EQ(keyed("a2"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(keyed("b"), std::vector<std::string>{});
+    context->deleteObject(c);   // a pending insert simply forgotten
+    EXPECT_EQ(keyed("c2"), std::vector<std::string>{});
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::all("Item"))), (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rowCount(path_, "ZITEM"), 2);
+    EXPECT_EQ(keyed("a2"), (std::vector<std::string>{"a", "b"}));
+}
+
+// A relation holding more records than are searched in place, and back under that count: each record
+// is there once, in the order added, and the store keeps the same.
+TEST_F(ObjectStoreTest, ALargeRelationKeepsEachRecordOnceAcrossItsGrowthAndShrinking) {
+    std::vector<platform::store::ObjectID> kept;
+    platform::store::ObjectID tagId;
+    {
+        auto context = open();
+        auto tag = context->insertNewObject("Tag");
+        tagId = tag->objectID();
+        std::vector<std::shared_ptr<ManagedObject>> items;
+        for (int i = 0; i < 40; ++i) {
+            items.push_back(insertItem(*context, "photo" + std::to_string(i), i));
+            tag->addRelatedObject("items", items.back());
+            tag->addRelatedObject("items", items.back());   // again: no second link
+        }
+        ASSERT_EQ(tag->relatedObjects("items").size(), 40u);
+        for (int i = 0; i < 40; i += 4) {   // down to 3 in 4, then below the in-place count
+            tag->removeRelatedObject("items", items[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 1; i < 40; i += 4) items[static_cast<std::size_t>(i)]->removeRelatedObject("tags", tag);
+        ASSERT_EQ(tag->relatedObjects("items").size(), 20u);
+        for (int i = 2; i < 32; i += 4) tag->removeRelatedObject("items", items[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 40; ++i) {
+            const bool linked = i % 4 == 3 || (i % 4 == 2 && i >= 32);
+            EXPECT_EQ(items[static_cast<std::size_t>(i)]->relatedObjects("tags").size(), linked ? 1u : 0u) << i;
+            if (linked) kept.push_back(items[static_cast<std::size_t>(i)]->objectID());
+        }
+        tag->addRelatedObject("items", items[3]);   // linked already
+        std::vector<platform::store::ObjectID> held;
+        for (const auto& item : tag->relatedObjects("items")) held.push_back(item->objectID());
+        EXPECT_EQ(held, kept);
+        ASSERT_TRUE(context->save());
+    }
+    EXPECT_EQ(rowCount(path_, "Z_ITEM_TAGS"), static_cast<int>(kept.size()));
+    auto context = open();
+    auto tag = context->existingObjectWithID(tagId);
+    ASSERT_NE(tag, nullptr);
+    std::vector<platform::store::ObjectID> read;
+    for (const auto& item : tag->relatedObjects("items")) read.push_back(item->objectID());
+    EXPECT_EQ(read, kept);
+}
+
 TEST_F(ObjectStoreTest, AFetchByAValueOfAnotherKindMatchesAsTheAttributeKeepsIt) {
     {
         auto context = open();
