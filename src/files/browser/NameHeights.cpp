@@ -106,6 +106,8 @@ double NameHeights::height(const std::string& name, const platform::Font& font, 
         return found->second->height;
     }
     ++measured_;
+    // A folder's rows come in a run: the table takes all it may keep at once instead of growing.
+    if (heights_.empty()) heights_.reserve(kCapacity);
     const auto oneLine = oneLineHeight(name, font, box.width);
     const double height = oneLine ? *oneLine : sizeForIOS7WithFont(name, font, box).height;
     Entry& entry = order_.emplace_front(Entry{name, key, height});
