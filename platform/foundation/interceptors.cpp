@@ -25,13 +25,49 @@ struct TransparentHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+// A resolved chain's key, and the view of one a call looks it up by without building a string.
+struct ChainView {
+    std::string_view operation, className;
+    std::type_index type;
+    bool superCall;
+    bool operator==(const ChainView&) const = default;
+};
+struct ChainKey {
+    std::string operation, className;
+    std::type_index type;
+    bool superCall;
+};
+ChainView viewOf(const ChainView& view) { return view; }
+ChainView viewOf(const ChainKey& key) { return {key.operation, key.className, key.type, key.superCall}; }
+
+struct ChainHash {
+    using is_transparent = void;
+    template <class Key>
+    std::size_t operator()(const Key& key) const {
+        const ChainView view = viewOf(key);
+        std::size_t hash = std::hash<std::string_view>{}(view.operation);
+        for (const std::size_t part : {std::hash<std::string_view>{}(view.className), view.type.hash_code(),
+                                       std::size_t{view.superCall}})
+            hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+        return hash;
+    }
+};
+struct ChainEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return viewOf(a) == viewOf(b);
+    }
+};
+
 struct HookRegistry {
     std::mutex mutex;
     Interceptors::Id lastId = 0;
     // By operation, in install order.
     std::unordered_map<std::string, std::vector<Hook>, TransparentHash, std::equal_to<>> hooks;
     // Resolved chains by operation, class and signature; cleared on every change.
-    std::unordered_map<std::string, std::shared_ptr<const std::vector<std::shared_ptr<const void>>>> chains;
+    std::unordered_map<ChainKey, std::shared_ptr<const std::vector<std::shared_ptr<const void>>>, ChainHash, ChainEqual>
+        chains;
 };
 
 HookRegistry& hookRegistry() {
@@ -78,14 +114,12 @@ std::string Interceptors::levelOf(std::string_view className, std::string_view o
 std::shared_ptr<const Interceptors::Chain> Interceptors::chain(std::string_view className, std::string_view operation,
                                                                std::type_index type, bool superCall) {
     auto& r = hookRegistry();
-    std::string key;
+    const ChainView key{operation, className, type, superCall};
     bool anyLevel = false;
     {
         std::lock_guard lock(r.mutex);
         const auto hooks = r.hooks.find(operation);
         if (hooks == r.hooks.end()) return nullptr;
-        key.append(operation).append(1, '\0').append(className).append(1, '\0').append(type.name());
-        key.append(1, '\0').append(1, superCall ? 's' : 'p');
         if (const auto it = r.chains.find(key); it != r.chains.end()) return it->second;
         for (const auto& hook : hooks->second) anyLevel = anyLevel || hook.scope == Scope::Level;
         if (superCall && !anyLevel) return nullptr;
@@ -123,7 +157,7 @@ std::shared_ptr<const Interceptors::Chain> Interceptors::chain(std::string_view 
     }
     std::shared_ptr<const Chain> result;
     if (!wrappers->empty()) result = std::move(wrappers);
-    r.chains.emplace(std::move(key), result);
+    r.chains.emplace(ChainKey{std::string(operation), std::string(className), type, superCall}, result);
     return result;
 }
 

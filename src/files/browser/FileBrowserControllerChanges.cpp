@@ -427,7 +427,9 @@ void FileBrowserController::updateCell(const std::shared_ptr<ShareFileCell>& cel
     if (file->fileId < 1) {
         cell->startFavorite->setHidden(true);
     } else {
-        cell->startFavorite->setImage(platform::Image::named(file->starLabel == 1 ? "heart_press.png" : "heart_normal.png"));
+        // A reused row mostly shows the heart it had: the button is redrawn only for another one.
+        const auto heart = platform::Image::named(file->starLabel == 1 ? "heart_press.png" : "heart_normal.png");
+        if (!cell->startFavorite->image().isSame(heart)) cell->startFavorite->setImage(heart);
         cell->startFavorite->setHidden(false);
         addOnce(cell->startFavorite, "favoriteButtonTapped:event:", tapped);
     }

@@ -92,7 +92,7 @@ std::optional<double> NameHeights::oneLineHeight(std::string_view name, const pl
 }
 
 std::size_t NameHeights::KeyHash::operator()(const Key& key) const {
-    std::size_t hash = std::hash<std::string>()(key.name);
+    std::size_t hash = std::hash<std::string_view>()(key.name);
     for (const std::size_t part : {std::hash<const void*>()(key.face), std::hash<double>()(key.width),
                                    std::hash<double>()(key.height)})
         hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
@@ -100,16 +100,19 @@ std::size_t NameHeights::KeyHash::operator()(const Key& key) const {
 }
 
 double NameHeights::height(const std::string& name, const platform::Font& font, platform::Size box) {
-    Key key{name, &font.face(), box.width, box.height};
+    const Key key{name, &font.face(), box.width, box.height};
     if (const auto found = heights_.find(key); found != heights_.end()) {
         order_.splice(order_.begin(), order_, found->second);
         return found->second->height;
     }
     ++measured_;
+    // A folder's rows come in a run: the table takes all it may keep at once instead of growing.
+    if (heights_.empty()) heights_.reserve(kCapacity);
     const auto oneLine = oneLineHeight(name, font, box.width);
     const double height = oneLine ? *oneLine : sizeForIOS7WithFont(name, font, box).height;
-    order_.push_front({std::move(key), height});
-    heights_.emplace(order_.front().key, order_.begin());
+    Entry& entry = order_.emplace_front(Entry{name, key, height});
+    entry.key.name = entry.name;
+    heights_.emplace(entry.key, order_.begin());
     if (order_.size() > kCapacity) {
         heights_.erase(order_.back().key);
         order_.pop_back();

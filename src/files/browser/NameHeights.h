@@ -18,6 +18,10 @@
 
 class NameHeights {
 public:
+    NameHeights() = default;
+    // The keys view the entries' own names: never copied.
+    NameHeights(const NameHeights&) = delete;
+    NameHeights& operator=(const NameHeights&) = delete;
     // Heights kept at most.
     static constexpr std::size_t kCapacity = 4096;
 
@@ -33,8 +37,10 @@ public:
     static std::optional<double> oneLineHeight(std::string_view name, const platform::Font& font, double width);
 
 private:
+    // A kept height's key; `name` views the entry's own copy (list nodes never move), so a name is
+    // looked up without a copy and kept with one allocation at most.
     struct Key {
-        std::string name;
+        std::string_view name;
         const platform::Font::Face* face;   // faces live as long as the process
         double width, height;
         bool operator==(const Key&) const = default;
@@ -43,6 +49,7 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     struct Entry {
+        std::string name;
         Key key;
         double height;
     };

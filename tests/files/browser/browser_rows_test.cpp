@@ -122,6 +122,35 @@ TEST_F(BrowserRowsTest, OneRowOfEachKindOnAPhone) { checkKinds(false); }
 
 TEST_F(TabletBrowserRowsTest, OneRowOfEachKindOnATablet) { checkKinds(true); }
 
+// Rows taken back for other records while the list scrolls show each record's own heart: starred
+// and unstarred rows in runs of different lengths, so a reused row meets both a like and an unlike.
+TEST_F(BrowserRowsTest, ReusedRowsShowTheHeartOfTheirNewRecord) {
+    const auto screen = show(500);
+    CAFileList list;
+    for (std::int64_t id = 1; id <= 60; ++id)
+        list.push_back(kindRecord(id, ("file-" + std::to_string(id) + ".txt").c_str(), true, id % 5 < 2 ? 1 : 0));
+    postList(500, 0, list);
+    ui.advance(0);
+    auto& table = *screen->myTableView;
+    table.layoutIfNeeded();
+    const auto liked = platform::Image::named("heart_press.png");
+    const auto unliked = platform::Image::named("heart_normal.png");
+    ASSERT_FALSE(liked.isSame(unliked));
+    int checked = 0;
+    for (double y = 0; y <= table.contentSize().height - table.bounds().height(); y += 100) {
+        table.setContentOffset({0, y});
+        table.layoutIfNeeded();
+        for (const auto& visible : table.visibleCells()) {
+            const auto cell = std::dynamic_pointer_cast<ShareFileCell>(visible);
+            if (!cell || cell->isHidden() || cell->fileId < 1) continue;
+            SCOPED_TRACE(cell->fileId);
+            EXPECT_TRUE(cell->startFavorite->image().isSame(cell->fileId % 5 < 2 ? liked : unliked));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 60);   // every row checked, most of them in a reused cell
+}
+
 TEST_F(BrowserRowsTest, AOneLineNameGivesARowOf60AndLongerNamesAddTheirExcess) {
     const auto screen = show(500);
     const std::string longName(120, 'm');
