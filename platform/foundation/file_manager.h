@@ -41,6 +41,32 @@ bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsign
 // Flushes every write of the file system holding `path` to disk, data and names (one call in place
 // of a flush a file). False on failure, also when an earlier write back failed.
 bool flushFileSystem(const std::string& path);
+// A directory filled under a hidden temporary name beside `path` (".<name>.staged-XXXXXX") and put
+// at `path` whole by commit(): nothing sees its files before, and what a process ended before its
+// commit leaves is removed by the next StagedDirectory of `path`. Each file costs one create and
+// its writes, with no rename or flush of its own.
+class StagedDirectory {
+public:
+    // Creates the temporary (and the folders above `path`); valid() tells whether that worked.
+    explicit StagedDirectory(std::string path);
+    ~StagedDirectory();   // removes the temporary unless committed
+    StagedDirectory(const StagedDirectory&) = delete;
+    StagedDirectory& operator=(const StagedDirectory&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    // A new file `name` (no folder part) in the directory, unflushed; `mode` less the umask.
+    bool write(const std::string& name, const Data& bytes, unsigned mode = 0644);
+    // Flushes the file system holding the files, moves what is at `path` aside as
+    // removeItemInBackground() does, renames the temporary to `path` and flushes that rename, so
+    // that after a lost power `path` holds all the files or none of them. False when a step failed.
+    bool commit();
+
+private:
+    std::string path_, temporary_;
+    int fd_ = -1;   // the temporary, locked while it is being filled
+    bool committed_ = false;
+};
+
 // Removes what writeAtomically() leaves beside `path` when the process is killed in the middle of a
 // write (".<name>.XXXXXX"). Only for a path that nothing else writes at the moment.
 void removeLeftoverTemporaryFiles(const std::string& path);
