@@ -162,9 +162,11 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
             const platform::Rect cut = platform::Rect(static_cast<double>(c * kTilePitch - padX - ovX),
                                                       static_cast<double>(r * kTilePitch - padY - ovY), piece, piece)
                                            .intersection(bitmap);
-            const platform::Image tile =
-                UIUtil::fixOrientation(stored.cropped(cut).withScale(1).withOrientation(image.orientation()));
-            const platform::Data bytes = tile.encodeJPEG(kJpegQuality);
+            // An upright picture's tile is encoded from its part of the bitmap in place.
+            const platform::Data bytes =
+                o == 0 ? stored.encodeJPEG(kJpegQuality, cut)
+                       : UIUtil::fixOrientation(stored.cropped(cut).withScale(1).withOrientation(image.orientation()))
+                             .encodeJPEG(kJpegQuality);
             if (bytes.empty() || !tiles.write(tileName(upright), bytes)) return false;
         }
     }
