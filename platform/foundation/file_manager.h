@@ -21,8 +21,9 @@ bool createDirectory(const std::string& path, bool intermediates = true, unsigne
 bool removeItem(const std::string& path);          // file or whole tree; true when gone afterwards
 // removeItem() for a tree whose removal would keep the caller waiting on the disk: renamed at once
 // to a hidden sibling (".<name>.removing-XXXXXX"), so `path` is free on return, and removed on a
-// background queue together with what earlier removals of `path` left when their process ended.
-// Falls back to removeItem() when it cannot be renamed. True when `path` is gone on return.
+// background queue together with what earlier removals of `path` left when their process ended
+// (those also when `path` is gone already). Falls back to removeItem() when it cannot be renamed.
+// True when `path` is gone on return.
 bool removeItemInBackground(const std::string& path);
 // Both fail when `to` exists, as the platform's. A move across file systems copies, then removes.
 bool moveItem(const std::string& from, const std::string& to);
