@@ -324,10 +324,13 @@ StagedDirectory::StagedDirectory(std::string path) : path_(std::move(path)) {
     made.append(kTemporarySuffix);
     if (!::mkdtemp(made.data())) return;
     temporary_ = std::move(made);
+    // The earlier directory replaces the empty one made for the name.
+    if (::rename(path_.c_str(), temporary_.c_str()) != 0 && errno != ENOENT) return;
     Descriptor fd(::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info;
     // A sweep of another writer may have taken it between its creation and the lock.
-    if (!fd.valid() || ::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0) return;
+    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
+        return;
     fd_ = fd.release();
 }
 
@@ -337,15 +340,25 @@ StagedDirectory::~StagedDirectory() {
 }
 
 bool StagedDirectory::write(const std::string& name, const Data& bytes, unsigned mode) {
-    if (fd_ < 0 || committed_ || name.empty() || name.find('/') != std::string::npos) return false;
-    Descriptor fd(::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    return fd.valid() && writeAll(fd.get(), bytes.data(), bytes.size()) && fd.close();
+    if (fd_ < 0 || committed_ || name.empty() || name.find('/') != std::string::npos || !written_.insert(name).second)
+        return false;
+    // A file taken in is written over in place, not truncated first: freeing its blocks would wait
+    // on the disk (a discard), and the same picture's tiles come out the same size.
+    Descriptor fd(::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !writeAll(fd.get(), bytes.data(), bytes.size())) return false;
+    const auto size = static_cast<off_t>(bytes.size());
+    return (info.st_size <= size || ::ftruncate(fd.get(), size) == 0) && fd.close();
 }
 
 bool StagedDirectory::commit() {
-    if (fd_ < 0 || committed_ || ::syncfs(fd_) != 0) return false;
+    if (fd_ < 0 || committed_) return false;
+    for (const auto& name : contentsOfDirectory(temporary_))
+        if (!written_.contains(name) && !removeItem(join(temporary_, name))) return false;
+    if (::syncfs(fd_) != 0) return false;
     if (!removeItemInBackground(path_) || ::rename(temporary_.c_str(), path_.c_str()) != 0) return false;
     committed_ = true;
+    ::close(std::exchange(fd_, -1));   // a directory in place is no longer being filled
     flushFolder(temporaryNameOf(path_)->first);
     return true;
 }

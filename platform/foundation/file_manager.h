@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,27 +45,33 @@ bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsign
 bool flushFileSystem(const std::string& path);
 // A directory filled under a hidden temporary name beside `path` (".<name>.staged-XXXXXX") and put
 // at `path` whole by commit(): nothing sees its files before, and what a process ended before its
-// commit leaves is removed by the next StagedDirectory of `path`. Each file costs one create and
-// its writes, with no rename or flush of its own.
+// commit leaves is removed by the next StagedDirectory of `path`. A file costs one open and its
+// writes, with no rename or flush of its own. The directory already at `path` is taken in at once,
+// so a file written again keeps its inode (no new one to find on a file system that keeps the
+// recently freed ones back); what is not written again goes at the commit.
 class StagedDirectory {
 public:
-    // Creates the temporary (and the folders above `path`); valid() tells whether that worked.
+    // Creates the temporary (and the folders above `path`) and moves the directory at `path` into
+    // it; valid() tells whether that worked.
     explicit StagedDirectory(std::string path);
-    ~StagedDirectory();   // removes the temporary unless committed
+    ~StagedDirectory();   // removes the temporary, and so what it took in, unless committed
     StagedDirectory(const StagedDirectory&) = delete;
     StagedDirectory& operator=(const StagedDirectory&) = delete;
 
     bool valid() const { return fd_ >= 0; }
-    // A new file `name` (no folder part) in the directory, unflushed; `mode` less the umask.
+    // The file `name` (no folder part, once a stage) of the directory, unflushed; a new file gets
+    // `mode` less the umask, one taken in keeps its own and is written over in place.
     bool write(const std::string& name, const Data& bytes, unsigned mode = 0644);
-    // Flushes the file system holding the files, moves what is at `path` aside as
-    // removeItemInBackground() does, renames the temporary to `path` and flushes that rename, so
-    // that after a lost power `path` holds all the files or none of them. False when a step failed.
+    // Removes what was taken in and not written again, flushes the file system holding the files,
+    // moves what is at `path` by then aside as removeItemInBackground() does, renames the temporary
+    // to `path` and flushes that rename, so that after a lost power `path` holds all the files or
+    // none of them. False when a step failed.
     bool commit();
 
 private:
     std::string path_, temporary_;
-    int fd_ = -1;   // the temporary, locked while it is being filled
+    std::set<std::string> written_;
+    int fd_ = -1;   // the temporary, locked until the commit
     bool committed_ = false;
 };
 

@@ -125,9 +125,9 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
         return false;
     }
     const std::string imageName = getImageNameWithPath(*path);
-    // The tiles go to a hidden directory that takes the place of an earlier cut's once every tile is
-    // on disk, so a cut ended half way is never taken for a finished one; the earlier tiles are
-    // removed in the background.
+    // The tiles go to a hidden directory that takes the tile directory's place once every tile is on
+    // disk, so a cut ended half way is never taken for a finished one. An earlier cut's directory is
+    // taken in and its tiles written over: a tile file keeps its inode instead of a new one.
     platform::fs::StagedDirectory tiles(tileDirectory(photo));
     if (!tiles.valid()) return false;
 

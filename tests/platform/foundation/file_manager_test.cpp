@@ -114,12 +114,34 @@ TEST_F(FileManagerTest, StagedDirectoryTakesThePlaceOfTheOldOneWholeAtItsCommitO
     EXPECT_EQ(fs::contentsOfDirectory(tiles), std::vector<std::string>{"b_0_0.jpg"});
     EXPECT_TRUE(namesStartingWith(parent, ".77.staged-").empty());
 
-    // One given up before its commit changes nothing and leaves nothing.
+    // The directory at the path is taken in at once: a file written again keeps its inode and has
+    // the new bytes only, longer or shorter; one not written again goes at the commit.
+    ASSERT_TRUE(fs::writeAtomically(tiles + "/b_0_1.jpg", "longer than its next version"));
+    ASSERT_TRUE(fs::writeAtomically(tiles + "/other_0_0.jpg", "another picture"));
+    struct stat before {};
+    ASSERT_EQ(::stat((tiles + "/b_0_0.jpg").c_str(), &before), 0);
+    {
+        fs::StagedDirectory again(tiles);
+        ASSERT_TRUE(again.valid());
+        EXPECT_FALSE(fs::exists(tiles));
+        ASSERT_TRUE(again.write("b_0_0.jpg", platform::Data{8, 9}));
+        ASSERT_TRUE(again.write("b_0_1.jpg", platform::Data{11}));
+        ASSERT_TRUE(again.write("b_1_0.jpg", platform::Data{10}));
+        ASSERT_TRUE(again.commit());
+    }
+    EXPECT_EQ(fs::contentsOfDirectory(tiles), (std::vector<std::string>{"b_0_0.jpg", "b_0_1.jpg", "b_1_0.jpg"}));
+    EXPECT_EQ(fs::readFile(tiles + "/b_0_0.jpg"), (platform::Data{8, 9}));
+    EXPECT_EQ(fs::readFile(tiles + "/b_0_1.jpg"), (platform::Data{11}));
+    struct stat after {};
+    ASSERT_EQ(::stat((tiles + "/b_0_0.jpg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // One given up before its commit leaves nothing, neither of its own nor of what it took in.
     {
         fs::StagedDirectory dropped(tiles);
         ASSERT_TRUE(dropped.write("c_0_0.jpg", platform::Data{6}));
     }
-    EXPECT_EQ(fs::contentsOfDirectory(tiles), std::vector<std::string>{"b_0_0.jpg"});
+    EXPECT_FALSE(fs::exists(tiles));
     EXPECT_TRUE(namesStartingWith(parent, ".77.staged-").empty());
     // Under a file, there is no directory to make.
     ASSERT_TRUE(fs::writeAtomically(path("plain"), "x"));
