@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -32,6 +33,7 @@ public:
     }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
     // Closes now and reports whether the close succeeded (a late write error shows up here).
     bool close() {
         const int fd = std::exchange(fd_, -1);
@@ -80,6 +82,17 @@ std::optional<std::pair<std::string, std::string>> temporaryNameOf(const std::st
     return std::pair{std::move(dir), std::move(prefix)};
 }
 
+// Whether `name` is one of the unique names made from `prefix` and kTemporarySuffix.
+bool isTemporaryOf(std::string_view name, std::string_view prefix) {
+    return name.size() == prefix.size() + kTemporarySuffix.size() && name.starts_with(prefix);
+}
+
+// Makes the names created, renamed or removed in the folder durable.
+void flushFolder(const std::string& dir) {
+    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) ::fsync(folder.get());
+}
+
 bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode, bool flush) {
     const auto temporary = temporaryNameOf(path);
     if (!temporary) return false;
@@ -96,8 +109,7 @@ bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, st
     }
     if (!flush) return true;
     // Makes the rename itself durable; the write has succeeded whatever this gives.
-    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid()) ::fsync(folder.get());
+    flushFolder(dir);
     return true;
 }
 
@@ -187,21 +199,29 @@ bool removeItem(const std::string& path) {
 
 bool removeItemInBackground(const std::string& path) {
     const auto aside = temporaryNameOf(path);
-    if (!aside || !lexists(path)) return removeItem(path);
+    if (!aside) return removeItem(path);
     const auto& [dir, name] = *aside;
     const std::string prefix = name + "removing-";
-    std::string moved = join(dir, prefix);
-    moved.append(kTemporarySuffix);
-    // An empty directory of a unique name, which the rename replaces.
-    if (!::mkdtemp(moved.data())) return removeItem(path);
-    if (::rename(path.c_str(), moved.c_str()) != 0) {
-        ::rmdir(moved.c_str());
-        return removeItem(path);
+    const auto leftovers = [dir = dir, prefix] {
+        std::vector<std::string> found;
+        for (auto& entry : contentsOfDirectory(dir))
+            if (isTemporaryOf(entry, prefix)) found.push_back(join(dir, entry));
+        return found;
+    };
+    if (lexists(path)) {
+        std::string moved = join(dir, prefix);
+        moved.append(kTemporarySuffix);
+        // An empty directory of a unique name, which the rename replaces.
+        if (!::mkdtemp(moved.data())) return removeItem(path);
+        if (::rename(path.c_str(), moved.c_str()) != 0) {
+            ::rmdir(moved.c_str());
+            return removeItem(path);
+        }
+    } else if (leftovers().empty()) {
+        return true;
     }
-    DispatchQueue::global(DispatchQueue::Priority::Background)->async([dir = dir, prefix] {
-        for (const auto& entry : contentsOfDirectory(dir))
-            if (entry.size() == prefix.size() + kTemporarySuffix.size() && entry.starts_with(prefix))
-                removeItem(join(dir, entry));
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([leftovers] {
+        for (const auto& entry : leftovers()) removeItem(entry);
     });
     return true;
 }
@@ -287,12 +307,68 @@ bool flushFileSystem(const std::string& path) {
     return fd.valid() && ::syncfs(fd.get()) == 0;
 }
 
+StagedDirectory::StagedDirectory(std::string path) : path_(std::move(path)) {
+    const auto temporary = temporaryNameOf(path_);
+    if (!temporary) return;
+    const auto& [dir, name] = *temporary;
+    const std::string prefix = name + "staged-";
+    if (!createDirectory(dir, true)) return;
+    // What writers ended before their commit left; one still filling its own holds the lock.
+    for (const auto& entry : contentsOfDirectory(dir)) {
+        if (!isTemporaryOf(entry, prefix)) continue;
+        const std::string leftover = join(dir, entry);
+        Descriptor fd(::open(leftover.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) removeItem(leftover);
+    }
+    std::string made = join(dir, prefix);
+    made.append(kTemporarySuffix);
+    if (!::mkdtemp(made.data())) return;
+    temporary_ = std::move(made);
+    // The earlier directory replaces the empty one made for the name.
+    if (::rename(path_.c_str(), temporary_.c_str()) != 0 && errno != ENOENT) return;
+    Descriptor fd(::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info;
+    // A sweep of another writer may have taken it between its creation and the lock.
+    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
+        return;
+    fd_ = fd.release();
+}
+
+StagedDirectory::~StagedDirectory() {
+    if (!committed_ && !temporary_.empty()) removeItem(temporary_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool StagedDirectory::write(const std::string& name, const Data& bytes, unsigned mode) {
+    if (fd_ < 0 || committed_ || name.empty() || name.find('/') != std::string::npos || !written_.insert(name).second)
+        return false;
+    // A file taken in is written over in place, not truncated first: freeing its blocks would wait
+    // on the disk (a discard), and the same picture's tiles come out the same size.
+    Descriptor fd(::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !writeAll(fd.get(), bytes.data(), bytes.size())) return false;
+    const auto size = static_cast<off_t>(bytes.size());
+    return (info.st_size <= size || ::ftruncate(fd.get(), size) == 0) && fd.close();
+}
+
+bool StagedDirectory::commit() {
+    if (fd_ < 0 || committed_) return false;
+    for (const auto& name : contentsOfDirectory(temporary_))
+        if (!written_.contains(name) && !removeItem(join(temporary_, name))) return false;
+    if (::syncfs(fd_) != 0) return false;
+    if (!removeItemInBackground(path_) || ::rename(temporary_.c_str(), path_.c_str()) != 0) return false;
+    committed_ = true;
+    ::close(std::exchange(fd_, -1));   // a directory in place is no longer being filled
+    flushFolder(temporaryNameOf(path_)->first);
+    return true;
+}
+
 void removeLeftoverTemporaryFiles(const std::string& path) {
     const auto temporary = temporaryNameOf(path);
     if (!temporary) return;
     const auto& [dir, prefix] = *temporary;
     for (const auto& name : contentsOfDirectory(dir)) {
-        if (name.size() == prefix.size() + kTemporarySuffix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+        if (isTemporaryOf(name, prefix)) {
             const std::string leftover = join(dir, name);
             struct stat info;
             if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(leftover.c_str());

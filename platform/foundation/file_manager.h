@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,9 @@ bool createDirectory(const std::string& path, bool intermediates = true, unsigne
 bool removeItem(const std::string& path);          // file or whole tree; true when gone afterwards
 // removeItem() for a tree whose removal would keep the caller waiting on the disk: renamed at once
 // to a hidden sibling (".<name>.removing-XXXXXX"), so `path` is free on return, and removed on a
-// background queue together with what earlier removals of `path` left when their process ended.
-// Falls back to removeItem() when it cannot be renamed. True when `path` is gone on return.
+// background queue together with what earlier removals of `path` left when their process ended
+// (those also when `path` is gone already). Falls back to removeItem() when it cannot be renamed.
+// True when `path` is gone on return.
 bool removeItemInBackground(const std::string& path);
 // Both fail when `to` exists, as the platform's. A move across file systems copies, then removes.
 bool moveItem(const std::string& from, const std::string& to);
@@ -41,6 +43,38 @@ bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsign
 // Flushes every write of the file system holding `path` to disk, data and names (one call in place
 // of a flush a file). False on failure, also when an earlier write back failed.
 bool flushFileSystem(const std::string& path);
+// A directory filled under a hidden temporary name beside `path` (".<name>.staged-XXXXXX") and put
+// at `path` whole by commit(): nothing sees its files before, and what a process ended before its
+// commit leaves is removed by the next StagedDirectory of `path`. A file costs one open and its
+// writes, with no rename or flush of its own. The directory already at `path` is taken in at once,
+// so a file written again keeps its inode (no new one to find on a file system that keeps the
+// recently freed ones back); what is not written again goes at the commit.
+class StagedDirectory {
+public:
+    // Creates the temporary (and the folders above `path`) and moves the directory at `path` into
+    // it; valid() tells whether that worked.
+    explicit StagedDirectory(std::string path);
+    ~StagedDirectory();   // removes the temporary, and so what it took in, unless committed
+    StagedDirectory(const StagedDirectory&) = delete;
+    StagedDirectory& operator=(const StagedDirectory&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    // The file `name` (no folder part, once a stage) of the directory, unflushed; a new file gets
+    // `mode` less the umask, one taken in keeps its own and is written over in place.
+    bool write(const std::string& name, const Data& bytes, unsigned mode = 0644);
+    // Removes what was taken in and not written again, flushes the file system holding the files,
+    // moves what is at `path` by then aside as removeItemInBackground() does, renames the temporary
+    // to `path` and flushes that rename, so that after a lost power `path` holds all the files or
+    // none of them. False when a step failed.
+    bool commit();
+
+private:
+    std::string path_, temporary_;
+    std::set<std::string> written_;
+    int fd_ = -1;   // the temporary, locked until the commit
+    bool committed_ = false;
+};
+
 // Removes what writeAtomically() leaves beside `path` when the process is killed in the middle of a
 // write (".<name>.XXXXXX"). Only for a path that nothing else writes at the moment.
 void removeLeftoverTemporaryFiles(const std::string& path);

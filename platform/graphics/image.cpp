@@ -180,7 +180,8 @@ cairo_surface_t* decodeJPEG(std::span<const std::uint8_t> bytes) {
     return surface;
 }
 
-std::vector<std::uint8_t> encodeJPEGSurface(cairo_surface_t* s, double quality) {
+// The pixels of `s` in the rectangle at (x0, y0) of width x height.
+std::vector<std::uint8_t> encodeJPEGSurface(cairo_surface_t* s, int x0, int y0, int width, int height, double quality) {
     jpeg_compress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -197,8 +198,8 @@ std::vector<std::uint8_t> encodeJPEGSurface(cairo_surface_t* s, double quality) 
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = static_cast<JDIMENSION>(cairo_image_surface_get_width(s));
-    info.image_height = static_cast<JDIMENSION>(cairo_image_surface_get_height(s));
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
@@ -207,7 +208,7 @@ std::vector<std::uint8_t> encodeJPEGSurface(cairo_surface_t* s, double quality) 
     line = static_cast<JSAMPLE*>(std::malloc(std::size_t(info.image_width) * 3 + 1));
     if (!line) jpegFail(reinterpret_cast<j_common_ptr>(&info));
     while (info.next_scanline < info.image_height) {
-        const std::uint32_t* in = row(s, static_cast<int>(info.next_scanline));
+        const std::uint32_t* in = row(s, y0 + static_cast<int>(info.next_scanline)) + x0;
         for (JDIMENSION x = 0; x < info.image_width; ++x) {
             // Premultiplied colour: transparent pixels come out black.
             line[3 * x] = static_cast<JSAMPLE>(in[x] >> 16), line[3 * x + 1] = static_cast<JSAMPLE>(in[x] >> 8),
@@ -630,16 +631,31 @@ Image Image::scaled(Size size, double scale) const {
     return context.makeImage();
 }
 
-Image Image::cropped(const Rect& rect) const {
-    if (!rep_) return {};
-    const Image upright = normalized();
-    const double s = rep_->scale;
+namespace {
+
+// The pixels of an upright image within `rect` (in points at `scale`); empty when none.
+struct PixelRect {
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+PixelRect pixelsWithin(const Image& upright, const Rect& rect, double s) {
     const Rect pixels = Rect(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s)
                             .integral()
                             .intersection(Rect(0, 0, upright.pixelWidth(), upright.pixelHeight()));
     if (pixels.isEmpty()) return {};
-    const int x0 = static_cast<int>(pixels.x()), y0 = static_cast<int>(pixels.y());
-    const int width = static_cast<int>(pixels.width()), height = static_cast<int>(pixels.height());
+    return {static_cast<int>(pixels.x()), static_cast<int>(pixels.y()), static_cast<int>(pixels.width()),
+            static_cast<int>(pixels.height())};
+}
+
+}  // namespace
+
+Image Image::cropped(const Rect& rect) const {
+    if (!rep_) return {};
+    const Image upright = normalized();
+    const double s = rep_->scale;
+    const PixelRect pixels = pixelsWithin(upright, rect, s);
+    if (pixels.empty()) return {};
+    const auto [x0, y0, width, height] = pixels;
     cairo_surface_t* out = newSurface(width, height);
     if (!out) return {};
     for (int y = 0; y < height; ++y) std::memcpy(row(out, y), row(upright.surface(), y0 + y) + x0, std::size_t(width) * 4);
@@ -703,7 +719,16 @@ std::vector<std::uint8_t> Image::encodePNG() const {
 
 std::vector<std::uint8_t> Image::encodeJPEG(double quality) const {
     if (!rep_) return {};
-    return encodeJPEGSurface(normalized().surface(), quality);
+    const Image upright = normalized();
+    return encodeJPEGSurface(upright.surface(), 0, 0, upright.pixelWidth(), upright.pixelHeight(), quality);
+}
+
+std::vector<std::uint8_t> Image::encodeJPEG(double quality, const Rect& rect) const {
+    if (!rep_) return {};
+    const Image upright = normalized();
+    const PixelRect pixels = pixelsWithin(upright, rect, rep_->scale);
+    if (pixels.empty()) return {};
+    return encodeJPEGSurface(upright.surface(), pixels.x0, pixels.y0, pixels.width, pixels.height, quality);
 }
 
 bool Image::writePNG(const std::string& path) const {

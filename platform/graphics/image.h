@@ -118,6 +118,8 @@ public:
     // pixels come out black. `quality` runs from 0 (smallest) to 1 (best).
     std::vector<std::uint8_t> encodePNG() const;
     std::vector<std::uint8_t> encodeJPEG(double quality) const;
+    // cropped(rect).encodeJPEG(quality), read in place from the upright pixels without the copy.
+    std::vector<std::uint8_t> encodeJPEG(double quality, const Rect& rect) const;
     bool writePNG(const std::string& path) const;
 
     // Pixels of the upright image.

@@ -125,10 +125,11 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
         return false;
     }
     const std::string imageName = getImageNameWithPath(*path);
-    const std::string directory = tileDirectory(photo);
-    // The tiles of an earlier cut go in the background: removing them waits on the disk.
-    platform::fs::removeItemInBackground(directory);
-    platform::fs::createDirectory(directory, true);
+    // The tiles go to a hidden directory that takes the tile directory's place once every tile is on
+    // disk, so a cut ended half way is never taken for a finished one. An earlier cut's directory is
+    // taken in and its tiles written over: a tile file keeps its inode instead of a new one.
+    platform::fs::StagedDirectory tiles(tileDirectory(photo));
+    if (!tiles.valid()) return false;
 
     const int o = static_cast<int>(image.orientation());
     const std::int64_t W = image.pixelWidth(), H = image.pixelHeight();
@@ -152,15 +153,8 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
     const platform::Image stored = image.withOrientation(platform::ImageOrientation::Up).withScale(1);
     const platform::Rect bitmap(0, 0, static_cast<double>(W), static_cast<double>(H));
     const int piece = kTilePitch + kTileOverlap;
-    // The first tile says that the cut is whole: it is written, flushed, once every other tile is on
-    // disk, so an interrupted cut never passes for one. The others go unflushed and are flushed at once.
-    platform::Data firstTile;
-    const auto tileFile = [&](Cell cell) {
-        return directory + "/" + imageName + "_" + std::to_string(cell.first) + "_" + std::to_string(cell.second) + ".jpg";
-    };
-    const auto fail = [&] {
-        deleteDirectory(directory);
-        return false;
+    const auto tileName = [&](Cell cell) {
+        return imageName + "_" + std::to_string(cell.first) + "_" + std::to_string(cell.second) + ".jpg";
     };
     for (std::int64_t r = 0; r < rows; ++r) {
         for (std::int64_t c = 0; c < cols; ++c) {
@@ -168,21 +162,15 @@ bool LargeImageManager::cutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo)
             const platform::Rect cut = platform::Rect(static_cast<double>(c * kTilePitch - padX - ovX),
                                                       static_cast<double>(r * kTilePitch - padY - ovY), piece, piece)
                                            .intersection(bitmap);
-            const platform::Image tile =
-                UIUtil::fixOrientation(stored.cropped(cut).withScale(1).withOrientation(image.orientation()));
-            platform::Data bytes = tile.encodeJPEG(kJpegQuality);
-            if (bytes.empty()) return fail();
-            if (upright == Cell{0, 0}) {
-                firstTile = std::move(bytes);
-                continue;
-            }
-            if (!platform::fs::writeAtomicallyUnflushed(tileFile(upright), bytes)) return fail();
+            // An upright picture's tile is encoded from its part of the bitmap in place.
+            const platform::Data bytes =
+                o == 0 ? stored.encodeJPEG(kJpegQuality, cut)
+                       : UIUtil::fixOrientation(stored.cropped(cut).withScale(1).withOrientation(image.orientation()))
+                             .encodeJPEG(kJpegQuality);
+            if (bytes.empty() || !tiles.write(tileName(upright), bytes)) return false;
         }
     }
-    if (!platform::fs::flushFileSystem(directory) ||
-        !platform::fs::writeAtomically(tileFile({0, 0}), firstTile))
-        return fail();
-    return true;
+    return tiles.commit();
 }
 
 void LargeImageManager::cutWithPhotoCallback(const std::shared_ptr<BrowserPhoto>& photo, std::function<void(bool)> callback) {

@@ -123,9 +123,13 @@ TEST_F(LargeImageTest, CutKilledBeforeItsEndLeavesNoFinishedTileSet) {
     int status = 0;
     ASSERT_EQ(::waitpid(cutter, &status, 0), cutter);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the cut was not killed: status " << status;
-    EXPECT_TRUE(fs::exists(dir + "/cut_0_1.jpg"));   // the kill came in the middle of the cut
+    // The kill came in the middle of the cut: its tiles so far are under a hidden name only.
+    const auto left = fs::contentsOfDirectory(tiler.savePath());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(".31.staged-")) << left[0];
+    EXPECT_TRUE(fs::exists(tiler.savePath() + "/" + left[0] + "/cut_0_1.jpg"));
     EXPECT_FALSE(tiler.checkIsCutWithPhoto(photo));
-    EXPECT_FALSE(fs::exists(dir + "/cut_0_0.jpg"));
+    EXPECT_FALSE(fs::exists(dir));
 
     // Cutting again starts over and ends with the whole set only; the files of the killed cut go,
     // and so does what a removal killed earlier left aside.

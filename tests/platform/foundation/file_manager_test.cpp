@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/foundation/value.h"
@@ -60,6 +61,94 @@ TEST_F(FileManagerTest, UnflushedAtomicWriteReplacesContentUntilTheFileSystemIsF
     EXPECT_TRUE(fs::flushFileSystem(dir_));
     EXPECT_TRUE(fs::flushFileSystem(file));
     EXPECT_FALSE(fs::flushFileSystem(path("missing")));
+}
+
+// The names in `folder` that start with `prefix`.
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names = fs::contentsOfDirectory(folder);
+    std::erase_if(names, [&](const std::string& name) { return !name.starts_with(prefix); });
+    return names;
+}
+
+TEST_F(FileManagerTest, StagedDirectoryTakesThePlaceOfTheOldOneWholeAtItsCommitOnly) {
+    const std::string parent = path("cache"), tiles = path("cache/77");
+    // A writer that ends before its commit (_exit skips the destructor, as a kill would) leaves its
+    // files under the hidden name only.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        fs::StagedDirectory staged(tiles);
+        ::_exit(staged.valid() && staged.write("killed_0_0.jpg", platform::Data{7}) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(tiles));
+    ASSERT_EQ(namesStartingWith(parent, ".77.staged-").size(), 1u);
+
+    // The next writer removes that leftover, and none removes one still being filled.
+    fs::StagedDirectory first(tiles);
+    ASSERT_TRUE(first.valid());
+    EXPECT_EQ(namesStartingWith(parent, ".77.staged-").size(), 1u);
+    fs::StagedDirectory second(tiles);
+    ASSERT_TRUE(second.valid());
+    EXPECT_EQ(namesStartingWith(parent, ".77.staged-").size(), 2u);
+
+    ASSERT_TRUE(first.write("a_0_1.jpg", platform::Data{1, 2}));
+    ASSERT_TRUE(first.write("a_0_0.jpg", platform::Data{3}, 0600));
+    EXPECT_FALSE(first.write("a_0_0.jpg", platform::Data{4}));   // each file is new
+    EXPECT_FALSE(first.write("sub/a_0_2.jpg", platform::Data{4}));
+    EXPECT_FALSE(first.write("", platform::Data{4}));
+    EXPECT_FALSE(fs::exists(tiles));
+    ASSERT_TRUE(first.commit());
+    EXPECT_FALSE(first.commit());
+    EXPECT_FALSE(first.write("late.jpg", platform::Data{1}));
+    EXPECT_EQ(fs::contentsOfDirectory(tiles), (std::vector<std::string>{"a_0_0.jpg", "a_0_1.jpg"}));
+    EXPECT_EQ(fs::readFile(tiles + "/a_0_1.jpg"), (platform::Data{1, 2}));
+    EXPECT_EQ(modeOf(tiles + "/a_0_0.jpg") & 0700u, 0600u);
+
+    // Until its commit the second leaves the first's files in place; then its own replace them.
+    ASSERT_TRUE(second.write("b_0_0.jpg", platform::Data{5}));
+    EXPECT_EQ(fs::contentsOfDirectory(tiles), (std::vector<std::string>{"a_0_0.jpg", "a_0_1.jpg"}));
+    ASSERT_TRUE(second.commit());
+    EXPECT_EQ(fs::contentsOfDirectory(tiles), std::vector<std::string>{"b_0_0.jpg"});
+    EXPECT_TRUE(namesStartingWith(parent, ".77.staged-").empty());
+
+    // The directory at the path is taken in at once: a file written again keeps its inode and has
+    // the new bytes only, longer or shorter; one not written again goes at the commit.
+    ASSERT_TRUE(fs::writeAtomically(tiles + "/b_0_1.jpg", "longer than its next version"));
+    ASSERT_TRUE(fs::writeAtomically(tiles + "/other_0_0.jpg", "another picture"));
+    struct stat before {};
+    ASSERT_EQ(::stat((tiles + "/b_0_0.jpg").c_str(), &before), 0);
+    {
+        fs::StagedDirectory again(tiles);
+        ASSERT_TRUE(again.valid());
+        EXPECT_FALSE(fs::exists(tiles));
+        ASSERT_TRUE(again.write("b_0_0.jpg", platform::Data{8, 9}));
+        ASSERT_TRUE(again.write("b_0_1.jpg", platform::Data{11}));
+        ASSERT_TRUE(again.write("b_1_0.jpg", platform::Data{10}));
+        ASSERT_TRUE(again.commit());
+    }
+    EXPECT_EQ(fs::contentsOfDirectory(tiles), (std::vector<std::string>{"b_0_0.jpg", "b_0_1.jpg", "b_1_0.jpg"}));
+    EXPECT_EQ(fs::readFile(tiles + "/b_0_0.jpg"), (platform::Data{8, 9}));
+    EXPECT_EQ(fs::readFile(tiles + "/b_0_1.jpg"), (platform::Data{11}));
+    struct stat after {};
+    ASSERT_EQ(::stat((tiles + "/b_0_0.jpg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // One given up before its commit leaves nothing, neither of its own nor of what it took in.
+    {
+        fs::StagedDirectory dropped(tiles);
+        ASSERT_TRUE(dropped.write("c_0_0.jpg", platform::Data{6}));
+    }
+    EXPECT_FALSE(fs::exists(tiles));
+    EXPECT_TRUE(namesStartingWith(parent, ".77.staged-").empty());
+    // Under a file, there is no directory to make.
+    ASSERT_TRUE(fs::writeAtomically(path("plain"), "x"));
+    fs::StagedDirectory underFile(path("plain/77"));
+    EXPECT_FALSE(underFile.valid());
+    EXPECT_FALSE(underFile.write("d_0_0.jpg", platform::Data{1}));
+    EXPECT_FALSE(underFile.commit());
 }
 
 TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldStateAndNoTemporaryFile) {

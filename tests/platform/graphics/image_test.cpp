@@ -206,6 +206,24 @@ TEST(Image, BrokenOrOversizedInputGivesNull) {
     EXPECT_FALSE(Image::fromPixels({2, 2, std::vector<std::uint8_t>(3)}));
 }
 
+TEST(Image, JpegOfAPartIsTheJpegOfThatPartCropped) {
+    const Image image = halves(40, 20, 2);   // 20 x 10 points at scale 2
+    const Image turned = image.withOrientation(ImageOrientation::Right);   // 10 x 20 points upright
+    struct Case {
+        const Image* image;
+        Rect rect;
+    };
+    const Case cases[] = {{&image, {8, 0, 4, 10}},     {&image, {0.5, 1.25, 7, 3}}, {&image, {15, 5, 10, 10}},
+                          {&image, {0, 0, 20, 10}},    {&turned, {2, 3, 6, 14}},    {&turned, {-4, 15, 8, 10}}};
+    for (const auto& [source, rect] : cases) {
+        const auto part = source->encodeJPEG(0.75, rect);
+        ASSERT_FALSE(part.empty()) << rect.x() << "," << rect.y();
+        EXPECT_EQ(part, source->cropped(rect).encodeJPEG(0.75)) << rect.x() << "," << rect.y();
+    }
+    EXPECT_TRUE(image.encodeJPEG(0.75, {30, 0, 5, 5}).empty());   // outside
+    EXPECT_TRUE(Image().encodeJPEG(0.75, {0, 0, 5, 5}).empty());
+}
+
 TEST(Image, ScaleCropRotate) {
     const Image image = halves(40, 20, 2);   // 20 x 10 points at scale 2
     EXPECT_EQ(image.size(), (Size{20, 10}));
