@@ -23,6 +23,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -52,6 +53,8 @@ namespace {
 
 std::size_t photoCount = 2000;   // a plain number as the first argument sets another count (a shorter run)
 constexpr std::size_t kPhotoBytes = 8 * 1024;
+constexpr double kLimitGrowthMiB = 50;
+std::optional<double> growthMiB;   // the last whole run's resident growth at its peak
 
 // Starts the next task whenever one ends, as the backup service does.
 class Chain : public BackupTaskDelegate {
@@ -275,6 +278,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
                 "threads\n",
                 written * 1024.0 / static_cast<double>(photoCount), cpu * 1e3 / static_cast<double>(photoCount),
                 appCpu * 1e3 / static_cast<double>(photoCount));
+    growthMiB = (peakKiB - startKiB) / 1024.0;
     manager->stopAllTask();
     manager->taskQueue()->sync([] {});
     queue->pause();
@@ -326,9 +330,14 @@ int main(int argc, char** argv) {
     platform::Sandbox::setHome(home);
     const auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // A run that failed or stalled fails the process, as does resident growth over the limit.
+    const int status = bench::runChecked({}, [](const bench::MedianRatioReporter&) {
+        if (!growthMiB) return false;
+        std::printf("resident growth %.1f MiB (limit under %.0f MiB)%s\n", *growthMiB, kLimitGrowthMiB,
+                    *growthMiB < kLimitGrowthMiB ? "" : ": over the limit");
+        return *growthMiB < kLimitGrowthMiB;
+    });
     platform::PhotoLibrary::setDeviceFolder({});
     std::filesystem::remove_all(home);
-    return 0;
+    return status;
 }

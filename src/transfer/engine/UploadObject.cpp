@@ -397,8 +397,12 @@ void UploadObject::toldChanged() {
 
 void UploadObject::performDelegate(Report report, int state) {
     std::lock_guard lock(lock_);
-    state_ = state;
-    if (report != &UploadObjectDelegate::UploadProgress) toldChanged();
+    // A progress report tells the state the task is in and sets none: the bytes' report of a send
+    // can come in after the commit's answer, and would take a finished task back to uploading.
+    if (report != &UploadObjectDelegate::UploadProgress) {
+        state_ = state;
+        toldChanged();
+    }
     // A finished upload stays listed until it is removed: it keeps neither its last request nor the
     // stream over its source, so what each finished photo leaves behind is only its record.
     if (state == Finished) {
