@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -105,6 +106,7 @@ double average(const std::vector<Page>& pages, std::size_t from, std::size_t cou
 
 // The main thread's CPU seconds for the whole folder, set by run().
 double folderCpu = 0;
+bool folderLimitsMet = true;   // the child's own limits: last page against first, the reopening
 
 int run(emu::Emulator& emulator, const std::string& dataDir) {
     emu::Store store(dataDir);
@@ -196,9 +198,14 @@ int run(emu::Emulator& emulator, const std::string& dataDir) {
     for (std::size_t i = 1; i < n; ++i) further.push_back(pages[i].cpu);
     std::sort(further.begin(), further.end());
     std::printf("a further page: median %.2f ms CPU\n", 1e3 * further[further.size() / 2]);
-    std::printf("last page / first page (CPU, means of %zu further pages): %.2f (limit 2)\n", k,
-                average(pages, n - k, k, &Page::cpu) / average(pages, 1, k, &Page::cpu));
-    std::printf("reopening the cached folder: %.3f s, %zu rows (limit 0.5 s)\n", reopen, again->dataListSource.size());
+    const double lastFirst = average(pages, n - k, k, &Page::cpu) / average(pages, 1, k, &Page::cpu);
+    const std::size_t reopenedRows = again->dataListSource.size();
+    const bool pagesMet = lastFirst <= 2, reopenMet = reopen < 0.5 && reopenedRows == std::size_t(kEntries);
+    folderLimitsMet = pagesMet && reopenMet;
+    std::printf("last page / first page (CPU, means of %zu further pages): %.2f (limit 2)%s\n", k, lastFirst,
+                pagesMet ? "" : ": over the limit");
+    std::printf("reopening the cached folder: %.3f s, %zu rows of %d (limit 0.5 s, every row)%s\n", reopen,
+                reopenedRows, kEntries, reopenMet ? "" : ": over the limit");
     if (const auto listing = emulator.lastRequest("/listFiles.action")) {
         const int last = (kEntries + kPageSize - 1) / kPageSize;
         std::printf("the emulator alone, a %d-entry page of the %d-entry folder (gzip, kept-alive, median of 15): "
@@ -233,17 +240,19 @@ int pageFolder(double& cpu) {
 }
 
 // Pages a folder of `entries` in a child process (the parent starts no thread); its main-thread CPU
-// in `cpu`.
+// in `cpu`. 1 when the folder was not paged, 2 when the child's own limits were passed (it answers
+// its CPU negated then).
 int pageFolderInChild(int entries, double& cpu) {
     const auto used = bench::inChild([entries]() -> std::optional<double> {
         kEntries = entries;
         std::printf("--- %d entries\n", entries);
         double seconds = 0;
         if (pageFolder(seconds) != 0) return std::nullopt;
-        return seconds;
+        return folderLimitsMet ? seconds : -seconds;
     });
-    cpu = used.value_or(0);
-    return used ? 0 : 1;
+    cpu = used ? std::abs(*used) : 0;
+    if (!used) return 1;
+    return *used < 0 ? 2 : 0;
 }
 
 }  // namespace
@@ -259,23 +268,26 @@ int main(int argc, char** argv) {
     // Each size paged once untimed, then three rounds of both in a random order, each in a process of
     // its own: a load that rises or falls during the runs weighs on both sides alike.
     const int shorter = kEntries;
-    bool failed = false;
-    const auto cpu = bench::interleaved<double>(3, {[&] {
-                                                        double used = 0;
-                                                        failed = failed || pageFolderInChild(shorter, used) != 0;
-                                                        return used;
-                                                    },
-                                                    [&] {
-                                                        double used = 0;
-                                                        failed = failed || pageFolderInChild(2 * shorter, used) != 0;
-                                                        return used;
-                                                    }});
-    if (failed) return 1;
+    bool failed = false, childOver = false;
+    const auto page = [&](int entries) {
+        double used = 0;
+        const int status = pageFolderInChild(entries, used);
+        failed = failed || status == 1;
+        childOver = childOver || status == 2;
+        return used;
+    };
+    const auto cpu = bench::interleaved<double>(3, {[&] { return page(shorter); }, [&] { return page(2 * shorter); }});
+    if (failed) {
+        std::printf("benchmark set-up failed: a folder was not paged to its end\n");
+        return 1;
+    }
     const double shorterCpu = bench::median(cpu[0]), longerCpu = bench::median(cpu[1]);
     const double ratio = longerCpu / shorterCpu;
     constexpr double kLimit = 2.2;
     std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d (medians of three): %.2f "
                 "(limit %.1f)%s\n",
                 shorterCpu, shorter, longerCpu, 2 * shorter, ratio, kLimit, ratio > kLimit ? ": over the limit" : "");
-    return ratio > kLimit ? 1 : 0;
+    const bool met = ratio <= kLimit && !childOver;
+    std::printf("limits: %s\n", met ? "met" : "NOT met");
+    return met ? 0 : 1;
 }
