@@ -102,20 +102,30 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         return nullptr;
     }
 
+    // Idle threads handed an operation, to be woken once the lock is released: woken under it, a
+    // thread would wake only to wait for the lock.
+    using Handed = std::vector<std::shared_ptr<Worker>>;
+
+    static void wake(const Handed& handed) {
+        for (const auto& worker : handed) worker->handedOver.notify_one();
+    }
+
     // Hands what the width allows to idle threads, the one idle the shortest first, and starts threads
-    // for the rest. Under the lock.
-    void startWhatFits() {
+    // for the rest. Under the lock; the threads handed work are returned for wake().
+    [[nodiscard]] Handed startWhatFits() {
+        Handed handed;
         while (auto operation = takeNext()) {
             if (!workers.empty() && workers.back()->idle) {
                 const auto& worker = workers.back();
                 worker->idle = false;
                 worker->next = std::move(operation);
-                worker->handedOver.notify_one();
+                handed.push_back(worker);
                 workers.splice(workers.begin(), workers, std::prev(workers.end()));   // busy ones first
             } else {
                 spawn(std::move(operation));
             }
         }
+        return handed;
     }
 
     void spawn(std::shared_ptr<Operation> operation) {
@@ -193,16 +203,20 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
     }
 
     void add(std::shared_ptr<Operation> operation) {
-        std::lock_guard lock(mutex);
+        Handed handed;
         {
-            std::lock_guard operationLock(operation->mutex_);
-            if (operation->added_) throw std::invalid_argument("OperationQueue: operation already added to a queue");
-            operation->added_ = true;
-            if (operation->cancelled_) return;
-            operation->queue_ = weak_from_this();
+            std::lock_guard lock(mutex);
+            {
+                std::lock_guard operationLock(operation->mutex_);
+                if (operation->added_) throw std::invalid_argument("OperationQueue: operation already added to a queue");
+                operation->added_ = true;
+                if (operation->cancelled_) return;
+                operation->queue_ = weak_from_this();
+            }
+            waiting.push_back(std::move(operation));
+            handed = startWhatFits();
         }
-        waiting.push_back(std::move(operation));
-        startWhatFits();
+        wake(handed);
     }
 
     void removeWaiting(const Operation* operation) {
@@ -351,9 +365,13 @@ int OperationQueue::maxConcurrentOperationCount() const {
 }
 
 void OperationQueue::setMaxConcurrentOperationCount(int width) {
-    std::lock_guard lock(core_->mutex);
-    core_->width = width < 0 ? kDefaultMaxConcurrentOperationCount : width;
-    core_->startWhatFits();
+    OperationQueueCore::Handed handed;
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->width = width < 0 ? kDefaultMaxConcurrentOperationCount : width;
+        handed = core_->startWhatFits();
+    }
+    OperationQueueCore::wake(handed);
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
