@@ -142,11 +142,14 @@ protected:
     }
 
     // The file finished in the download list.
+    // A clip downloaded, and its finish told on the main thread: told later, it would reach a player
+    // opened meanwhile as a copy just finished and start it playing again.
     void downloaded(const std::shared_ptr<CARespFile>& file) {
         GeneralDownloadManager::instance()->InsertDownload(file, 0, nullptr);
         ASSERT_TRUE(waitFor([&] {
             return DownloadManager::getDownloadState(GeneralDownloadManager::instance()->GetDownloadTaskByFileId(file->fileId)) == 1;
         }));
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());
     }
 
     // How many play-address requests came, and the definition and protocol of the last one.
