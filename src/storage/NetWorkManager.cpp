@@ -71,7 +71,11 @@ void NetWorkManager::checkReachable(std::function<void(std::int32_t)> block) {
     std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!block && isChecking_) return;
+        // A check under way may have read the state before this change: one more follows it.
+        if (!block && isChecking_) {
+            recheckWanted_ = true;
+            return;
+        }
         isChecking_ = true;
         serial = ++startedChecks_;
     }
@@ -83,15 +87,19 @@ void NetWorkManager::checkReachable(std::function<void(std::int32_t)> block) {
             if (!self) return;
             // Checks run on concurrent queues: an answer that arrives after a later check's answer
             // is out of date and changes nothing.
-            bool current = false;
+            bool current = false, again = false;
             {
                 std::lock_guard lock(self->mutex_);
                 current = serial > self->appliedCheck_;
                 if (current) self->appliedCheck_ = serial;
-                if (serial == self->startedChecks_) self->isChecking_ = false;
+                if (serial == self->startedChecks_) {
+                    self->isChecking_ = false;
+                    again = std::exchange(self->recheckWanted_, false);
+                }
             }
             if (current) self->updateNetwrokStatus(status);
             if (block) block(current ? status : self->networkStatus());
+            if (again) self->checkReachable();
         });
     });
 }

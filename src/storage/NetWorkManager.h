@@ -71,6 +71,7 @@ private:
     mutable std::mutex mutex_;
     std::int32_t preNetworkStatus_ = 0;
     bool isChecking_ = false;
+    bool recheckWanted_ = false;        // a change came while a check was under way
     std::uint64_t startedChecks_ = 0;   // serial of the latest check started
     std::uint64_t appliedCheck_ = 0;    // serial of the latest check whose answer was taken
     bool isAutoCounting_ = false;

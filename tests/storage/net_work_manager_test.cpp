@@ -6,6 +6,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/plist.h"
@@ -15,6 +16,7 @@
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -130,6 +132,22 @@ TEST_F(NetWorkManagerTest, EveryChangeIsAnnouncedOnce) {
     manager_->checkReachable();
     ASSERT_TRUE(testsupport::runMainUntil([&] { return !manager_->isChecking(); }));
     EXPECT_EQ(changes_, 3);
+}
+
+// A change told while a check is under way, after that check read the state, is checked again: the
+// check's answer gives the state before the change, and the change is seen all the same.
+TEST_F(NetWorkManagerTest, AChangeToldWhileACheckIsUnderWayIsCheckedAgain) {
+    startManager();
+    manager_->checkReachable();
+    // The check has read Wi-Fi and its answer waits for the main loop, which this thread holds.
+    ASSERT_TRUE(testsupport::pollUntil([] { return platform::DispatchQueue::busyQueues().empty(); }));
+    ASSERT_TRUE(manager_->isChecking());
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);   // told on this thread at once
+    ASSERT_TRUE(testsupport::runMainUntil([&] {
+        return manager_->networkStatus() == static_cast<std::int32_t>(NetworkStatus::ReachableViaWWAN) &&
+               !manager_->isChecking();
+    }));
+    EXPECT_EQ(changes_, 1);
 }
 
 TEST_F(NetWorkManagerTest, BlocksGetTheStatusAfterTheUpdate) {
