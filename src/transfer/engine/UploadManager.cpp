@@ -156,9 +156,12 @@ void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
     task->nameApartFrom([&](const std::string& name) { return nameTaken(name, task->parentFolderId(), *task); });
     listAppend(task);
     updateTempList();
-    SaveUploadList(true);
+    // The task is started before the list is written: the write waits for the disk, and the start
+    // only sets a timer, so the upload's start delay does not also take the write's time. The list
+    // written holds the task either way.
     task->BeginUpload(false);
     RunNextWaitingTask();
+    SaveUploadList(true);
     if (auto l = listener()) l->onAddUploads({task});
 }
 
