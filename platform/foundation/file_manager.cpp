@@ -93,7 +93,7 @@ void flushFolder(const std::string& dir) {
     if (folder.valid()) ::fsync(folder.get());
 }
 
-bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode, bool flush) {
+bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
     const auto temporary = temporaryNameOf(path);
     if (!temporary) return false;
     const std::string& dir = temporary->first;
@@ -102,12 +102,11 @@ bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, st
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes, size) &&
-                         (!flush || ::fsync(fd.get()) == 0) && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
+                         ::fsync(fd.get()) == 0 && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!written) {
         ::unlink(temp.c_str());
         return false;
     }
-    if (!flush) return true;
     // Makes the rename itself durable; the write has succeeded whatever this gives.
     flushFolder(dir);
     return true;
@@ -291,20 +290,11 @@ std::optional<std::string> readText(const std::string& path) {
 }
 
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode) {
-    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode, true);
+    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode);
 }
 
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode) {
-    return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode, true);
-}
-
-bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsigned mode) {
-    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode, false);
-}
-
-bool flushFileSystem(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return fd.valid() && ::syncfs(fd.get()) == 0;
+    return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode);
 }
 
 StagedDirectory::StagedDirectory(std::string path) : path_(std::move(path)) {

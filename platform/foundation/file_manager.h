@@ -36,13 +36,6 @@ std::optional<std::string> readText(const std::string& path);   // nullopt unles
 // on failure the temporary file is removed and `path` keeps its old content. Mode applies to the new file.
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode = 0644);
-// As writeAtomically(), without flushing the file or its folder: a killed process never leaves a
-// torn file at `path`, a lost power may. For a set of files of which one, written flushed after
-// flushFileSystem(), says that the others are whole.
-bool writeAtomicallyUnflushed(const std::string& path, const Data& bytes, unsigned mode = 0644);
-// Flushes every write of the file system holding `path` to disk, data and names (one call in place
-// of a flush a file). False on failure, also when an earlier write back failed.
-bool flushFileSystem(const std::string& path);
 // A directory filled under a hidden temporary name beside `path` (".<name>.staged-XXXXXX") and put
 // at `path` whole by commit(): nothing sees its files before, and what a process ended before its
 // commit leaves is removed by the next StagedDirectory of `path`. A file costs one open and its

@@ -49,20 +49,6 @@ TEST_F(FileManagerTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
     EXPECT_EQ(modeOf(file), 0644u);
 }
 
-TEST_F(FileManagerTest, UnflushedAtomicWriteReplacesContentUntilTheFileSystemIsFlushed) {
-    const std::string file = path("tile_0_1.jpg");
-    ASSERT_TRUE(fs::writeAtomicallyUnflushed(file, platform::Data{1, 2, 3, 4}));
-    ASSERT_TRUE(fs::writeAtomicallyUnflushed(file, platform::Data{5}, 0600));
-    EXPECT_EQ(fs::readFile(file), (platform::Data{5}));
-    EXPECT_EQ(modeOf(file), 0600u);
-    EXPECT_FALSE(fs::writeAtomicallyUnflushed(path("missing/file"), platform::Data{1}));
-    EXPECT_EQ(fs::contentsOfDirectory(dir_), std::vector<std::string>{"tile_0_1.jpg"});
-
-    EXPECT_TRUE(fs::flushFileSystem(dir_));
-    EXPECT_TRUE(fs::flushFileSystem(file));
-    EXPECT_FALSE(fs::flushFileSystem(path("missing")));
-}
-
 // The names in `folder` that start with `prefix`.
 std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
     std::vector<std::string> names = fs::contentsOfDirectory(folder);
