@@ -409,10 +409,13 @@ public:
         if (!place(list)) return std::nullopt;
         const std::uint64_t mediaTypeKey = next_, entries = next_ + 2;
         next_ = 0;
+        const std::size_t count = list.size();
+        // At most 46 objects a record (its fields' numbers and references, two dates, a creator of its
+        // own), and the keys and class records: the references' width is known before they are set.
+        writer_.expectAtMost(256 + 48 * count);
         // About what a record adds (27 objects and 82 references for a record with two dates and a
         // creator of its own), and its distinct texts and numbers; the tables grow past these.
-        const std::size_t count = list.size();
-        writer_.reserve(64 + 32 * count, 64 + 84 * count, 8 + 8 * count);
+        writer_.reserve(64 + 32 * count, 64 + 84 * count, 8 + 8 * count, textBytes_);
         writer_.reserveDistinct(8 + 5 * count, 8 + 3 * count, 8 + count, entries);
         const auto root = writer_.dictionary(4);
         writer_.setReference(root, 0, key(Key::Version));
@@ -547,6 +550,7 @@ private:
             if (!record.fresh) continue;
             at.fresh = true;
             at.fileClassHere = record.classHere;
+            for (const std::string* value : prefetchedTexts(*file)) textBytes_ += value->size();
             take();   // fileName
             const auto dateEntry = [&](bool present) -> std::uint32_t {
                 if (!present) return 0;
@@ -601,6 +605,24 @@ private:
         const auto made = writer_.text(value);
         if (!made) written_ = false;
         return made.value_or(0);
+    }
+
+    // A field mostly alike from one record to the next (the folder, the revision, an md5 or an
+    // empty text): a value equal to the field's last one has the number the writer gave it, so it
+    // is not looked up again.
+    template <class T>
+    struct Last {
+        T value{};
+        std::uint64_t number = 0;
+        bool known = false;
+    };
+    std::uint64_t integer(Last<std::int64_t>& last, std::int64_t value) {
+        if (!last.known || last.value != value) last = {value, writer_.integer(value), true};
+        return last.number;
+    }
+    std::uint64_t text(Last<std::string_view>& last, std::string_view value) {
+        if (!last.known || last.value != value) last = {value, text(value), true};
+        return last.number;
     }
 
     // The next entry of "$objects".
@@ -672,7 +694,7 @@ private:
         std::size_t i = 1;
         const auto integer = [&](Key name, std::int64_t value) {
             keyAt(self, i, name);
-            writer_.setReference(self, kFields + i++, writer_.integer(value));
+            writer_.setReference(self, kFields + i++, this->integer(lastIntegers_[static_cast<std::size_t>(name)], value));
         };
         const auto refersTo = [&](Key name, std::uint64_t entry) { reference(self, kFields, i++, name, entry); };
         integer(Key::Id, file.fileId);
@@ -708,9 +730,9 @@ private:
         if (at.dateClassHere) classRecord("NSDate");
         if (file.createDate) dateRecord(*file.createDate);
         if (const auto lastOpTime = file.lastOpTime()) dateRecord(*lastOpTime);
-        entry(text(file.md5));
+        entry(text(lastTexts_[0], file.md5));
         for (std::size_t k = 1; k < kPrefetched; ++k) prefetched(k);   // the icons
-        entry(text(file.icon600maxUrl));
+        entry(text(lastTexts_[1], file.icon600maxUrl));
         // The empty list of children.
         const auto children = record(2, kArrayClass);
         keyAt(children, 1, Key::ObjectsList);
@@ -723,9 +745,9 @@ private:
         reference(made, 4, 2, Key::Nickname, creatorTexts + 1);
         reference(made, 4, 3, Key::Icon, creatorTexts + 2);
         if (at.creatorClassHere) classRecord(creator.className());
-        entry(text(creator.userAccount));
-        entry(text(creator.nickname));
-        entry(text(creator.icon));
+        entry(text(lastTexts_[2], creator.userAccount));
+        entry(text(lastTexts_[3], creator.nickname));
+        entry(text(lastTexts_[4], creator.icon));
     }
 
     platform::plist::BinaryWriter writer_;
@@ -735,8 +757,11 @@ private:
     platform::HashedNumbers records_, creators_;   // entries by address
     std::uint64_t fileClass_ = 0, dateClass_ = 0, creatorClass_ = 0;
     std::uint64_t next_ = 0;   // the next entry of "$objects"
+    std::size_t textBytes_ = 0;   // of the texts seldom alike in a list
     std::uint64_t objects_ = 0;
     std::uint64_t keyNumbers_[static_cast<std::size_t>(Key::Count)] = {};   // number + 1 of each key written
+    std::array<Last<std::int64_t>, static_cast<std::size_t>(Key::Count)> lastIntegers_{};   // by the field's key
+    std::array<Last<std::string_view>, 5> lastTexts_{};   // md5, the largest icon, the creator's texts
     std::deque<std::vector<std::string>> names_;   // the class records' names, which the writer views
     bool written_ = true;
 };
