@@ -143,10 +143,13 @@ void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::siz
     // Most objects other than texts take two to nine bytes; the offset table follows them.
     const std::size_t bytes = used_ + references * refSize_ + textBytes + 2 * texts + 6 * objects;
     out_.reserve(bytes + 4 * objects + bplist::kTrailer);
-    if (bytes > out_.size()) out_.resize(bytes);
 }
 
-void BinaryWriter::grow(std::size_t size) { out_.resize(std::max(2 * out_.size(), used_ + size)); }
+void BinaryWriter::grow(std::size_t size) {
+    // Zeroed a little at a time, just before the objects are written there: still in the cache.
+    constexpr std::size_t kStep = 64 * 1024;
+    out_.resize(std::max(used_ + size, std::min(out_.capacity(), out_.size() + kStep)));
+}
 
 void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references) {
     texts_.reserve(texts);

@@ -64,11 +64,16 @@ public:
     std::uint64_t array(std::size_t count) { return container(0xA0, count, count); }
     std::uint64_t dictionary(std::size_t entries) { return container(0xD0, 2 * entries, entries); }
     void setReference(std::uint64_t container, std::size_t i, std::uint64_t object) {
+        setReferenceAt(referencesAt(container), i, object);
+    }
+    // Where a container's references stand, for a caller that sets several of them.
+    std::uint64_t referencesAt(std::uint64_t container) const {
         const std::uint64_t at = offsets_[container];
-        const std::uint8_t marker = out_[at];
         // After the marker, or after the count that follows it.
-        const std::uint64_t refs = at + ((marker & 0x0F) != 0x0F ? 1 : 2 + (1u << (out_[at + 1] & 0x0F)));
-        putReference(out_.data() + refs + i * refSize_, object);
+        return at + ((out_[at] & 0x0F) != 0x0F ? 1 : 2 + (1u << (out_[at + 1] & 0x0F)));
+    }
+    void setReferenceAt(std::uint64_t references, std::size_t i, std::uint64_t object) {
+        putReference(out_.data() + references + i * refSize_, object);
     }
     // The value and everything in it; nullopt when something has no property-list form.
     std::optional<std::uint64_t> value(const Value& value);
@@ -136,7 +141,7 @@ private:
     Data narrowed(unsigned refSize);
 
     // "bplist00" and the objects as they are added (used_ bytes), references refSize_ bytes wide;
-    // zeros after them.
+    // zeros after them, up to its size.
     Data out_;
     std::size_t used_ = 0;
     std::vector<std::uint64_t> offsets_;   // of each object in out_
