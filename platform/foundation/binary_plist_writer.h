@@ -87,7 +87,7 @@ public:
     void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references);
     // For a caller that knows the document holds at most this many objects, before the first is
     // added: references are written in the width that count needs, so that write() need not narrow
-    // them. write() gives nothing when more are added.
+    // them. write() gives nothing when more are added than that width numbers.
     void expectAtMost(std::size_t objects);
 
     // The document whose root is the first object added; once.
