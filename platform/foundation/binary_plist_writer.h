@@ -107,7 +107,8 @@ private:
     }
     static std::uint64_t markerSize(std::uint64_t count) { return count < 15 ? 1 : 1 + integerSize(count); }
 
-    // A new object of `size` bytes: its number, and where its bytes go (until the next object).
+    // A new object of `size` bytes, numbered offsets_.size() - 1 after the call: where its bytes go,
+    // valid until the next object is added.
     std::uint8_t* add(std::size_t size) {
         offsets_.push_back(used_);
         if (out_.size() - used_ < size) grow(size);
