@@ -111,25 +111,6 @@ std::uint8_t* putBigEndian(std::uint8_t* out, std::uint64_t value, unsigned byte
     }
 }
 
-// References, each in `bytes` bytes: the width known while the loop is compiled.
-template <unsigned Bytes>
-std::uint8_t* putEach(std::uint8_t* out, const std::uint32_t* refs, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) out = putBigEndian(out, refs[i], Bytes);
-    return out;
-}
-
-std::uint8_t* putReferences(std::uint8_t* out, const std::uint32_t* refs, std::size_t count, unsigned bytes) {
-    switch (bytes) {
-    case 1: return putEach<1>(out, refs, count);
-    case 2: return putEach<2>(out, refs, count);
-    case 3: return putEach<3>(out, refs, count);
-    case 4: return putEach<4>(out, refs, count);
-    default: return putEach<8>(out, refs, count);
-    }
-}
-
-std::size_t integerSize(std::uint64_t value) { return 1 + integerBytes(value); }
-
 std::uint8_t* putInteger(std::uint8_t* out, std::uint64_t value) {
     const unsigned bytes = integerBytes(value);
     *out++ = static_cast<std::uint8_t>(0x10 | log2(bytes));
@@ -137,8 +118,6 @@ std::uint8_t* putInteger(std::uint8_t* out, std::uint64_t value) {
 }
 
 // A marker with its count: in the low nibble, or as an integer object after it.
-std::size_t markerSize(std::uint64_t count) { return count < 15 ? 1 : 1 + integerSize(count); }
-
 std::uint8_t* putMarker(std::uint8_t* out, std::uint8_t type, std::uint64_t count) {
     if (count < 15) {
         *out++ = static_cast<std::uint8_t>(type | count);
@@ -154,13 +133,22 @@ std::uint8_t* putMarker(std::uint8_t* out, std::uint8_t type, std::uint64_t coun
 
 namespace platform::plist {
 
-BinaryWriter::BinaryWriter() = default;
+BinaryWriter::BinaryWriter() : out_(std::begin(bplist::kMagic), std::end(bplist::kMagic)), used_(out_.size()) {}
 BinaryWriter::~BinaryWriter() = default;
 
-void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::size_t texts) {
-    objects_.reserve(objects);
-    refs_.reserve(references);
+void BinaryWriter::reserve(std::size_t objects, std::size_t references, std::size_t texts, std::size_t textBytes) {
+    offsets_.reserve(objects);
     views_.reserve(texts);
+    textNumbers_.reserve(texts);
+    // Most objects other than texts take two to nine bytes; the offset table follows them.
+    const std::size_t bytes = used_ + references * refSize_ + textBytes + 2 * texts + 6 * objects;
+    out_.reserve(bytes + 4 * objects + bplist::kTrailer);
+}
+
+void BinaryWriter::grow(std::size_t size) {
+    // Zeroed a little at a time, just before the objects are written there: still in the cache.
+    constexpr std::size_t kStep = 64 * 1024;
+    out_.resize(std::max(used_ + size, std::min(out_.capacity(), out_.size() + kStep)));
 }
 
 void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references) {
@@ -170,46 +158,77 @@ void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std:
     if (references > referenceNumbers_.size()) referenceNumbers_.resize(std::min<std::uint64_t>(references, kDenseReferences));
 }
 
-std::uint64_t BinaryWriter::add(Kind kind, std::uint64_t bits, std::uint64_t size) {
-    objects_.push_back(Object{kind, false, bits});
-    bytes_ += size;
-    return objects_.size() - 1;
+void BinaryWriter::expectAtMost(std::size_t objects) {
+    if (offsets_.empty()) refSize_ = std::min(bplist::neededBytes(objects), 4u);
 }
 
-std::uint64_t BinaryWriter::scalar(Kind kind, std::uint64_t bits) {
-    HashedNumbers& index = kind == Kind::Integer ? integers_ : kind == Kind::Real ? reals_ : kind == Kind::Date ? dates_ : uids_;
+std::uint64_t BinaryWriter::scalar(Scalar kind, std::uint64_t bits) {
+    HashedNumbers& index = kind == Scalar::Integer ? integers_ : kind == Scalar::Real ? reals_ : kind == Scalar::Date ? dates_ : uids_;
     bool added = false;
     // Mixed bits are equal only for equal bits: the slot's hash is the whole comparison.
-    const auto number = index.findOrAdd(mixedBits(bits), objects_.size(), [](std::uint64_t) { return true; }, added);
-    if (added) {
-        const std::uint64_t size = kind == Kind::Real ? (bplist::narrows(bits) ? 5 : 9) : kind == Kind::Date ? 9 : bplist::integerSize(bits);
-        add(kind, bits, size);
+    const auto number = index.findOrAdd(mixedBits(bits), offsets_.size(), [](std::uint64_t) { return true; }, added);
+    if (!added) return number;
+    switch (kind) {
+    case Scalar::Integer: {
+        std::uint8_t* out = add(integerSize(bits));
+        bplist::putInteger(out, bits);
+        break;
+    }
+    case Scalar::Real:
+        if (bplist::narrows(bits)) {
+            const auto narrow = static_cast<float>(bplist::doubleOf(bits));
+            std::uint32_t single;
+            std::memcpy(&single, &narrow, sizeof single);
+            std::uint8_t* out = add(5);
+            *out++ = 0x22;
+            bplist::putBigEndian(out, single, 4);
+        } else {
+            std::uint8_t* out = add(9);
+            *out++ = 0x23;
+            bplist::putBigEndian(out, bits, 8);
+        }
+        break;
+    case Scalar::Date: {
+        std::uint8_t* out = add(9);
+        *out++ = 0x33;
+        bplist::putBigEndian(out, bits, 8);
+        break;
+    }
+    case Scalar::Uid: return newUid(bits);
     }
     return number;
 }
 
 std::uint64_t BinaryWriter::boolean(bool value) {
     auto& known = booleans_[value ? 1 : 0];
-    if (known == 0) known = add(Kind::Bool, value ? 1 : 0, 1) + 1;
+    if (known == 0) {
+        known = offsets_.size() + 1;
+        *add(1) = value ? 0x09 : 0x08;
+    }
     return known - 1;
 }
 
-std::uint64_t BinaryWriter::integer(std::int64_t value) { return scalar(Kind::Integer, static_cast<std::uint64_t>(value)); }
+std::uint64_t BinaryWriter::integer(std::int64_t value) { return scalar(Scalar::Integer, static_cast<std::uint64_t>(value)); }
 
-std::uint64_t BinaryWriter::real(double value) { return scalar(Kind::Real, bplist::bitsOf(value)); }
+std::uint64_t BinaryWriter::real(double value) { return scalar(Scalar::Real, bplist::bitsOf(value)); }
 
-std::uint64_t BinaryWriter::uid(std::uint64_t index) {
-    // References of an archive number its objects from 0: looked up in a table by their value.
+std::uint64_t BinaryWriter::newUid(std::uint64_t index) {
+    const unsigned bytes = bplist::integerBytes(index);
+    const std::uint64_t number = offsets_.size();
+    std::uint8_t* out = add(1 + bytes);
+    *out++ = static_cast<std::uint8_t>(0x80 | (bytes - 1));
+    bplist::putBigEndian(out, index, bytes);
+    return number;
+}
+
+std::uint64_t BinaryWriter::uidBeyondTable(std::uint64_t index) {
+    // The table grows to take references below kDenseReferences; others are looked up by their bits.
     if (index < kDenseReferences) {
-        if (index >= referenceNumbers_.size()) {
-            referenceNumbers_.resize(
-                std::min<std::uint64_t>(std::max<std::uint64_t>(index + 1, 2 * referenceNumbers_.size()), kDenseReferences));
-        }
-        auto& known = referenceNumbers_[index];
-        if (known == 0) known = static_cast<std::uint32_t>(add(Kind::Uid, index, bplist::integerSize(index)) + 1);
-        return known - 1;
+        referenceNumbers_.resize(
+            std::min<std::uint64_t>(std::max<std::uint64_t>(index + 1, 2 * referenceNumbers_.size()), kDenseReferences));
+        return uid(index);
     }
-    return scalar(Kind::Uid, index);
+    return scalar(Scalar::Uid, index);
 }
 
 std::optional<std::uint64_t> BinaryWriter::date(Date value) {
@@ -218,21 +237,27 @@ std::optional<std::uint64_t> BinaryWriter::date(Date value) {
     if (!std::isfinite(since2001) || std::fabs(since2001) >= std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     const double whole = std::trunc(since2001);
     const auto micros = static_cast<std::int32_t>(std::lround((since2001 - whole) * 1e6));
-    return scalar(Kind::Date, bplist::bitsOf(static_cast<double>(static_cast<std::int32_t>(whole)) + micros / 1e6));
+    return scalar(Scalar::Date, bplist::bitsOf(static_cast<double>(static_cast<std::int32_t>(whole)) + micros / 1e6));
 }
 
-std::optional<std::uint64_t> BinaryWriter::textOf(Kind kind, std::string_view value, std::uint64_t hash) {
+std::optional<std::uint64_t> BinaryWriter::textOf(bool key, std::string_view value, std::uint64_t hash) {
     if (value.find('\0') != std::string_view::npos) return std::nullopt;
-    HashedNumbers& index = kind == Kind::Key ? keys_ : texts_;
+    HashedNumbers& index = key ? keys_ : texts_;
     bool added = false;
-    const auto number = index.findOrAdd(hash, objects_.size(),
-                                        [&](std::uint64_t known) { return views_[objects_[known].bits] == value; }, added);
-    if (added) {
-        const bool wide = !bplist::isAscii(value);
-        const std::size_t length = wide ? bplist::utf16Length(value) : value.size();
-        add(kind, views_.size(), bplist::markerSize(length) + (wide ? 2 : 1) * length);
-        objects_.back().wide = wide;
-        views_.push_back(value);
+    const auto place = index.findOrAdd(hash, views_.size(), [&](std::uint64_t known) { return views_[known] == value; }, added);
+    if (!added) return textNumbers_[place];
+    const std::uint64_t number = offsets_.size();
+    views_.push_back(value);
+    textNumbers_.push_back(static_cast<std::uint32_t>(number));
+    if (bplist::isAscii(value)) {
+        std::uint8_t* out = add(markerSize(value.size()) + value.size());
+        out = bplist::putMarker(out, 0x50, value.size());
+        if (!value.empty()) std::memcpy(out, value.data(), value.size());
+    } else {
+        const std::size_t length = bplist::utf16Length(value);
+        std::uint8_t* out = add(markerSize(length) + 2 * length);
+        out = bplist::putMarker(out, 0x60, length);
+        bplist::forEachUtf16(value, [&](std::uint16_t unit) { out = bplist::putBigEndian(out, unit, 2); });
     }
     return number;
 }
@@ -245,25 +270,25 @@ std::uint64_t BinaryWriter::prefetchText(std::string_view value) const {
 void BinaryWriter::prefetchInteger(std::int64_t value) const { integers_.prefetch(mixedBits(static_cast<std::uint64_t>(value))); }
 void BinaryWriter::prefetchReal(double value) const { reals_.prefetch(mixedBits(bplist::bitsOf(value))); }
 
-std::optional<std::uint64_t> BinaryWriter::text(std::string_view value) { return textOf(Kind::Text, value, bplist::hashOf(value)); }
-std::optional<std::uint64_t> BinaryWriter::text(std::string_view value, std::uint64_t hash) { return textOf(Kind::Text, value, hash); }
-std::optional<std::uint64_t> BinaryWriter::key(std::string_view value) { return textOf(Kind::Key, value, bplist::hashOf(value)); }
+std::optional<std::uint64_t> BinaryWriter::text(std::string_view value) { return textOf(false, value, bplist::hashOf(value)); }
+std::optional<std::uint64_t> BinaryWriter::text(std::string_view value, std::uint64_t hash) { return textOf(false, value, hash); }
+std::optional<std::uint64_t> BinaryWriter::key(std::string_view value) { return textOf(true, value, bplist::hashOf(value)); }
 
 std::uint64_t BinaryWriter::data(const std::uint8_t* bytes, std::size_t size) {
-    views_.emplace_back(reinterpret_cast<const char*>(bytes), size);
-    return add(Kind::Data, views_.size() - 1, bplist::markerSize(size) + size);
+    const std::uint64_t number = offsets_.size();
+    std::uint8_t* out = bplist::putMarker(add(markerSize(size) + size), 0x40, size);
+    if (size != 0) std::memcpy(out, bytes, size);
+    return number;
 }
 
-std::uint64_t BinaryWriter::container(Kind kind, std::size_t refs, std::uint64_t count) {
-    const auto self = add(kind, refs_.size(), bplist::markerSize(count));
-    refs_.resize(refs_.size() + 1 + refs);
-    refs_[objects_.back().bits] = static_cast<std::uint32_t>(refs);
+std::uint64_t BinaryWriter::container(std::uint8_t type, std::size_t refs, std::uint64_t count) {
+    const std::uint64_t number = offsets_.size();
+    // The references stand zeroed after the marker until they are set.
+    std::uint8_t* out = add(markerSize(count) + refs * refSize_);
+    bplist::putMarker(out, type, count);
     references_ += refs;
-    return self;
+    return number;
 }
-
-std::uint64_t BinaryWriter::array(std::size_t count) { return container(Kind::Array, count, count); }
-std::uint64_t BinaryWriter::dictionary(std::size_t entries) { return container(Kind::Dictionary, 2 * entries, entries); }
 
 std::optional<std::uint64_t> BinaryWriter::value(const Value& value) {
     switch (value.type()) {
@@ -303,82 +328,52 @@ std::optional<std::uint64_t> BinaryWriter::value(const Value& value) {
     }
 }
 
-std::uint8_t* BinaryWriter::writeObject(std::uint8_t* out, const Object& object, unsigned refSize) const {
-    switch (object.kind) {
-    case Kind::Bool: *out++ = object.bits ? 0x09 : 0x08; return out;
-    case Kind::Integer: return bplist::putInteger(out, object.bits);
-    case Kind::Real:
-        if (bplist::narrows(object.bits)) {
-            const auto narrow = static_cast<float>(bplist::doubleOf(object.bits));
-            std::uint32_t bits;
-            std::memcpy(&bits, &narrow, sizeof bits);
-            *out++ = 0x22;
-            return bplist::putBigEndian(out, bits, 4);
+Data BinaryWriter::narrowed(unsigned refSize) {
+    const std::uint64_t count = offsets_.size();
+    Data bytes(out_.size() - references_ * (refSize_ - refSize));
+    std::memcpy(bytes.data(), bplist::kMagic, sizeof bplist::kMagic);
+    std::uint8_t* out = bytes.data() + sizeof bplist::kMagic;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint8_t* from = out_.data() + offsets_[i];
+        const std::uint8_t* const end = out_.data() + (i + 1 < count ? offsets_[i + 1] : out_.size());
+        offsets_[i] = static_cast<std::uint64_t>(out - bytes.data());
+        const std::uint8_t type = *from & 0xF0;
+        if (type != 0xA0 && type != 0xD0) {
+            std::memcpy(out, from, static_cast<std::size_t>(end - from));
+            out += end - from;
+            continue;
         }
-        *out++ = 0x23;
-        return bplist::putBigEndian(out, object.bits, 8);
-    case Kind::Date: *out++ = 0x33; return bplist::putBigEndian(out, object.bits, 8);
-    case Kind::Uid: {
-        const unsigned bytes = bplist::integerBytes(object.bits);
-        *out++ = static_cast<std::uint8_t>(0x80 | (bytes - 1));
-        return bplist::putBigEndian(out, object.bits, bytes);
-    }
-    case Kind::Text:
-    case Kind::Key: {
-        const std::string_view text = views_[object.bits];
-        if (!object.wide) {
-            out = bplist::putMarker(out, 0x50, text.size());
-            if (!text.empty()) std::memcpy(out, text.data(), text.size());
-            return out + text.size();
+        const std::size_t marker = (*from & 0x0F) != 0x0F ? 1 : 2 + (1u << (from[1] & 0x0F));
+        std::memcpy(out, from, marker);
+        out += marker;
+        for (from += marker; from < end; from += refSize_) {
+            std::uint64_t object = 0;
+            for (unsigned k = 0; k < refSize_; ++k) object = (object << 8) | from[k];
+            out = bplist::putBigEndian(out, object, refSize);
         }
-        out = bplist::putMarker(out, 0x60, bplist::utf16Length(text));
-        bplist::forEachUtf16(text, [&](std::uint16_t unit) { out = bplist::putBigEndian(out, unit, 2); });
-        return out;
     }
-    case Kind::Data: {
-        const std::string_view bytes = views_[object.bits];
-        out = bplist::putMarker(out, 0x40, bytes.size());
-        if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
-        return out + bytes.size();
-    }
-    case Kind::Array:
-    case Kind::Dictionary: {
-        const std::uint64_t count = refs_[object.bits];
-        out = bplist::putMarker(out, object.kind == Kind::Array ? 0xA0 : 0xD0, object.kind == Kind::Array ? count : count / 2);
-        return bplist::putReferences(out, refs_.data() + object.bits + 1, count, refSize);
-    }
-    }
-    return out;
+    return bytes;
 }
 
-Data BinaryWriter::write() const {
-    const std::uint64_t count = objects_.size();
-    if (count == 0) return {};
+Data BinaryWriter::write() {
+    const std::uint64_t count = offsets_.size();
     const unsigned refSize = bplist::neededBytes(count);
-    const std::uint64_t table = sizeof bplist::kMagic + bytes_ + references_ * refSize;
+    // More objects than expectAtMost() was told: their references did not fit.
+    if (count == 0 || refSize > refSize_) return {};
+    out_.resize(used_);
+    Data bytes = refSize == refSize_ ? std::move(out_) : narrowed(refSize);
+    const std::uint64_t table = bytes.size();
     const unsigned offsetSize = bplist::neededBytes(table);
-    Data bytes(table + count * offsetSize + bplist::kTrailer);
-    std::uint8_t* out = bytes.data();
-    std::memcpy(out, bplist::kMagic, sizeof bplist::kMagic);
-    std::uint8_t* offsets = out + table;
-    out += sizeof bplist::kMagic;
-    // Texts and data lie where their callers keep them: loaded a few objects ahead.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const Object& later = objects_[i + kAhead];
-            if (later.kind == Kind::Text || later.kind == Kind::Key || later.kind == Kind::Data) __builtin_prefetch(views_[later.bits].data());
-        }
-        offsets = bplist::putBigEndian(offsets, static_cast<std::uint64_t>(out - bytes.data()), offsetSize);
-        out = writeObject(out, objects_[i], refSize);
-    }
-    if (out != bytes.data() + table) return {};   // the sizes counted as objects were added are wrong
-    std::uint8_t* trailer = offsets + 6;   // after six bytes of zeros
-    *trailer++ = static_cast<std::uint8_t>(offsetSize);
-    *trailer++ = static_cast<std::uint8_t>(refSize);
-    trailer = bplist::putBigEndian(trailer, count, 8);
-    trailer = bplist::putBigEndian(trailer, 0, 8);   // the root is the first object
-    bplist::putBigEndian(trailer, table, 8);
+    bytes.resize(table + count * offsetSize + bplist::kTrailer);
+    std::uint8_t* out = bytes.data() + table;
+    for (const std::uint64_t offset : offsets_) out = bplist::putBigEndian(out, offset, offsetSize);
+    std::memset(out, 0, 6);
+    out += 6;
+    *out++ = static_cast<std::uint8_t>(offsetSize);
+    *out++ = static_cast<std::uint8_t>(refSize);
+    out = bplist::putBigEndian(out, count, 8);
+    out = bplist::putBigEndian(out, 0, 8);   // the root is the first object
+    bplist::putBigEndian(out, table, 8);
     return bytes;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,20 @@ public:
     BinaryWriter& operator=(const BinaryWriter&) = delete;
 
     // Objects are added in the walk's order, each call giving the object's number (that of an equal
-    // one added before, for scalars and texts). Texts and data are not copied: they must stay where
-    // they are until write().
+    // one added before, for scalars and texts), and are written out as they are added. Texts are
+    // compared with those added before: they must stay where they are until write().
     std::uint64_t boolean(bool value);
     std::uint64_t integer(std::int64_t value);
     std::uint64_t real(double value);
-    std::uint64_t uid(std::uint64_t index);
+    std::uint64_t uid(std::uint64_t index) {
+        // References of an archive number its objects from 0: looked up in a table by their value.
+        if (index < referenceNumbers_.size()) {
+            auto& known = referenceNumbers_[index];
+            if (known == 0) known = static_cast<std::uint32_t>(newUid(index) + 1);
+            return known - 1;
+        }
+        return uidBeyondTable(index);
+    }
     // nullopt for a date outside 1933-2069 (libplist's 32-bit seconds since 2001).
     std::optional<std::uint64_t> date(Date value);
     // nullopt for text holding NUL (libplist's texts end at NUL).
@@ -50,53 +59,100 @@ public:
     void prefetchReal(double value) const;
 
     // A container whose references are set afterwards, in any order: an array's `count` elements;
-    // a dictionary's keys as references 0 ... entries - 1 and its values after them.
-    std::uint64_t array(std::size_t count);
-    std::uint64_t dictionary(std::size_t entries);
+    // a dictionary's keys as references 0 ... entries - 1 and its values after them. Its references
+    // are zero until they are set.
+    std::uint64_t array(std::size_t count) { return container(0xA0, count, count); }
+    std::uint64_t dictionary(std::size_t entries) { return container(0xD0, 2 * entries, entries); }
     void setReference(std::uint64_t container, std::size_t i, std::uint64_t object) {
-        refs_[objects_[container].bits + 1 + i] = static_cast<std::uint32_t>(object);
+        setReferenceAt(referencesAt(container), i, object);
+    }
+    // Where a container's references stand, for a caller that sets several of them.
+    std::uint64_t referencesAt(std::uint64_t container) const {
+        const std::uint64_t at = offsets_[container];
+        // After the marker, or after the count that follows it.
+        return at + ((out_[at] & 0x0F) != 0x0F ? 1 : 2 + (1u << (out_[at + 1] & 0x0F)));
+    }
+    void setReferenceAt(std::uint64_t references, std::size_t i, std::uint64_t object) {
+        putReference(out_.data() + references + i * refSize_, object);
     }
     // The value and everything in it; nullopt when something has no property-list form.
     std::optional<std::uint64_t> value(const Value& value);
 
-    // Room for this many objects, references and texts, for a caller that knows about how many it adds.
-    void reserve(std::size_t objects, std::size_t references, std::size_t texts);
+    // Room for this many objects, references and texts (of about `textBytes` bytes together), for a
+    // caller that knows about how many it adds.
+    void reserve(std::size_t objects, std::size_t references, std::size_t texts, std::size_t textBytes = 0);
     // Room in the look-up tables for about this many distinct texts, integers and reals, and for
     // references (uid) numbered below `references`, so that they need not grow while a large
     // document is added. They grow past these as needed.
     void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references);
+    // For a caller that knows the document holds at most this many objects, before the first is
+    // added: references are written in the width that count needs, so that write() need not narrow
+    // them. write() gives nothing when more are added than that width numbers.
+    void expectAtMost(std::size_t objects);
 
-    // The document whose root is the first object added.
-    Data write() const;
+    // The document whose root is the first object added; once.
+    Data write();
 
 private:
-    // Kinds of scalars written once per value, then texts, keys and the rest.
-    enum class Kind : std::uint8_t { Bool, Integer, Real, Date, Uid, Text, Key, Data, Array, Dictionary };
+    enum class Scalar : std::uint8_t { Integer, Real, Date, Uid };
 
-    // Kept small: a document may hold millions of objects.
-    struct Object {
-        Kind kind;
-        bool wide = false;   // texts: written as UTF-16
-        // Scalars: their value or the bits of their double; texts, keys and data: their place in
-        // views_; containers: where their count stands in refs_, their references after it.
-        std::uint64_t bits = 0;
-    };
+    std::uint64_t scalar(Scalar kind, std::uint64_t bits);
+    std::optional<std::uint64_t> textOf(bool key, std::string_view value, std::uint64_t hash);
+    std::uint64_t newUid(std::uint64_t index);
+    std::uint64_t uidBeyondTable(std::uint64_t index);
 
-    std::uint64_t scalar(Kind kind, std::uint64_t bits);
-    std::optional<std::uint64_t> textOf(Kind kind, std::string_view value, std::uint64_t hash);
-    std::uint64_t container(Kind kind, std::size_t refs, std::uint64_t count);
-    std::uint64_t add(Kind kind, std::uint64_t bits, std::uint64_t size);
+    // Bytes of an integer object (its marker and 1, 2, 4 or 8 bytes), and of a count's marker.
+    static std::uint64_t integerSize(std::uint64_t value) {
+        return value < (1ull << 8) ? 2 : value < (1ull << 16) ? 3 : value < (1ull << 32) ? 5 : 9;
+    }
+    static std::uint64_t markerSize(std::uint64_t count) { return count < 15 ? 1 : 1 + integerSize(count); }
 
-    std::uint8_t* writeObject(std::uint8_t* out, const Object& object, unsigned refSize) const;
+    // A new object of `size` bytes, numbered offsets_.size() - 1 after the call: where its bytes go,
+    // valid until the next object is added.
+    std::uint8_t* add(std::size_t size) {
+        offsets_.push_back(used_);
+        if (out_.size() - used_ < size) grow(size);
+        std::uint8_t* const at = out_.data() + used_;
+        used_ += size;
+        return at;
+    }
+    void grow(std::size_t size);
+    std::uint64_t container(std::uint8_t type, std::size_t refs, std::uint64_t count);
+    void putReference(std::uint8_t* at, std::uint64_t object) const {
+        switch (refSize_) {
+        case 1: at[0] = static_cast<std::uint8_t>(object); break;
+        case 2: {
+            const std::uint16_t swapped = __builtin_bswap16(static_cast<std::uint16_t>(object));
+            std::memcpy(at, &swapped, 2);
+            break;
+        }
+        case 3:
+            at[0] = static_cast<std::uint8_t>(object >> 16);
+            at[1] = static_cast<std::uint8_t>(object >> 8);
+            at[2] = static_cast<std::uint8_t>(object);
+            break;
+        default: {
+            const std::uint32_t swapped = __builtin_bswap32(static_cast<std::uint32_t>(object));
+            std::memcpy(at, &swapped, 4);
+            break;
+        }
+        }
+    }
+    // The objects written again with references `refSize` bytes wide, and their offsets moved.
+    Data narrowed(unsigned refSize);
 
-    std::vector<Object> objects_;
-    // Each container's count, then its references: 32 bits, as the indexes number objects.
-    std::vector<std::uint32_t> refs_;
-    std::vector<std::string_view> views_;
-    std::uint64_t bytes_ = 0;   // of the objects, their references apart
+    // "bplist00" and the objects as they are added (used_ bytes), references refSize_ bytes wide;
+    // zeros after them, up to its size.
+    Data out_;
+    std::size_t used_ = 0;
+    std::vector<std::uint64_t> offsets_;   // of each object in out_
+    unsigned refSize_ = 4;
     std::uint64_t references_ = 0;
-    // Object numbers of scalars by their mixed bits, of texts and keys by their hash.
+    // Object numbers of scalars by their mixed bits; of texts and keys, their place in views_ by
+    // their hash.
     HashedNumbers integers_, reals_, dates_, uids_, texts_, keys_;
+    std::vector<std::string_view> views_;
+    std::vector<std::uint32_t> textNumbers_;   // the object number of each of views_
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true
     static constexpr std::uint64_t kDenseReferences = 1u << 22;
     std::vector<std::uint32_t> referenceNumbers_;   // number + 1 of each reference below kDenseReferences

@@ -409,10 +409,13 @@ public:
         if (!place(list)) return std::nullopt;
         const std::uint64_t mediaTypeKey = next_, entries = next_ + 2;
         next_ = 0;
+        const std::size_t count = list.size();
+        // At most 46 objects a record (its fields' numbers and references, two dates, a creator of its
+        // own), and the keys and class records: the references' width is known before they are set.
+        writer_.expectAtMost(256 + 48 * count);
         // About what a record adds (27 objects and 82 references for a record with two dates and a
         // creator of its own), and its distinct texts and numbers; the tables grow past these.
-        const std::size_t count = list.size();
-        writer_.reserve(64 + 32 * count, 64 + 84 * count, 8 + 8 * count);
+        writer_.reserve(64 + 32 * count, 64 + 84 * count, 8 + 8 * count, textBytes_);
         writer_.reserveDistinct(8 + 5 * count, 8 + 3 * count, 8 + count, entries);
         const auto root = writer_.dictionary(4);
         writer_.setReference(root, 0, key(Key::Version));
@@ -425,20 +428,21 @@ public:
         writer_.setReference(top, 1, writer_.uid(1));
         writer_.setReference(root, 6, top);
         writer_.setReference(root, 3, key(Key::Objects));
-        objects_ = writer_.array(entries);
-        writer_.setReference(root, 7, objects_);
+        const auto objects = writer_.array(entries);
+        objectsAt_ = writer_.referencesAt(objects);
+        writer_.setReference(root, 7, objects);
 
         entry(text("$null"));
         // The root dictionary, its class, the key "fileList", the list and its class.
         auto fields = record(3, kDictionaryClass);
         keyAt(fields, 1, Key::Keys);
         const auto keys = writer_.array(2);
-        writer_.setReference(fields, 4, keys);
+        value(fields, 1, keys);
         writer_.setReference(keys, 0, writer_.uid(kFileListKey));
         writer_.setReference(keys, 1, writer_.uid(mediaTypeKey));
         keyAt(fields, 2, Key::ObjectsList);
         const auto values = writer_.array(2);
-        writer_.setReference(fields, 5, values);
+        value(fields, 2, values);
         writer_.setReference(values, 0, writer_.uid(kList));
         writer_.setReference(values, 1, writer_.uid(mediaTypeKey + 1));
         classRecord("NSDictionary");
@@ -446,8 +450,9 @@ public:
         fields = record(2, kArrayClass);
         keyAt(fields, 1, Key::ObjectsList);
         const auto elements = writer_.array(count);
-        writer_.setReference(fields, 3, elements);
-        for (std::size_t i = 0; i < count; ++i) writer_.setReference(elements, i, writer_.uid(places_[i].self));
+        value(fields, 1, elements);
+        const auto listed = writer_.referencesAt(elements);
+        for (std::size_t i = 0; i < count; ++i) writer_.setReferenceAt(listed, i, writer_.uid(places_[i].self));
         classRecord("NSArray");
         for (std::size_t i = 0; i < std::min(count, kAhead); ++i) prefetch(*list[i], i);
         for (std::size_t i = 0; i < count; ++i) {
@@ -547,6 +552,7 @@ private:
             if (!record.fresh) continue;
             at.fresh = true;
             at.fileClassHere = record.classHere;
+            for (const std::string* value : prefetchedTexts(*file)) textBytes_ += value->size();
             take();   // fileName
             const auto dateEntry = [&](bool present) -> std::uint32_t {
                 if (!present) return 0;
@@ -603,23 +609,50 @@ private:
         return made.value_or(0);
     }
 
-    // The next entry of "$objects".
-    void entry(std::uint64_t number) { writer_.setReference(objects_, take(), number); }
+    // A field mostly alike from one record to the next (the folder, the revision, an md5 or an
+    // empty text): a value equal to the field's last one has the number the writer gave it, so it
+    // is not looked up again.
+    template <class T>
+    struct Last {
+        T value{};
+        std::uint64_t number = 0;
+        bool known = false;
+    };
+    std::uint64_t integer(Last<std::int64_t>& last, std::int64_t value) {
+        if (!last.known || last.value != value) last = {value, writer_.integer(value), true};
+        return last.number;
+    }
+    std::uint64_t text(Last<std::string_view>& last, std::string_view value) {
+        if (!last.known || last.value != value) last = {value, text(value), true};
+        return last.number;
+    }
 
+    // The next entry of "$objects".
+    void entry(std::uint64_t number) { writer_.setReferenceAt(objectsAt_, take(), number); }
+
+    // A record's dictionary: where its references stand, and its number of fields.
+    struct Fields {
+        std::uint64_t references;
+        std::size_t count;
+    };
     // The next entry: a record of `count` fields whose first is "$class" -> `classEntry`; the
-    // caller sets the others, each key before its value (key i, value count + i).
-    std::uint64_t record(std::size_t count, std::uint64_t classEntry) {
+    // caller sets the others, each key before its value.
+    Fields record(std::size_t count, std::uint64_t classEntry) {
         const auto self = writer_.dictionary(count);
         entry(self);
-        keyAt(self, 0, Key::Class);
-        writer_.setReference(self, count, writer_.uid(classEntry));
-        return self;
+        const Fields fields{writer_.referencesAt(self), count};
+        keyAt(fields, 0, Key::Class);
+        value(fields, 0, writer_.uid(classEntry));
+        return fields;
     }
-    void keyAt(std::uint64_t record, std::size_t i, Key name) { writer_.setReference(record, i, key(name)); }
-    // A field of a record of `count` fields referring to an entry.
-    void reference(std::uint64_t record, std::size_t count, std::size_t i, Key name, std::uint64_t entry) {
+    void keyAt(const Fields& record, std::size_t i, Key name) { writer_.setReferenceAt(record.references, i, key(name)); }
+    void value(const Fields& record, std::size_t i, std::uint64_t number) {
+        writer_.setReferenceAt(record.references, record.count + i, number);
+    }
+    // A field referring to an entry.
+    void reference(const Fields& record, std::size_t i, Key name, std::uint64_t entry) {
         keyAt(record, i, name);
-        writer_.setReference(record, count + i, writer_.uid(entry));
+        value(record, i, writer_.uid(entry));
     }
 
     void classRecord(std::string_view name) {
@@ -636,9 +669,9 @@ private:
     }
 
     void dateRecord(const platform::Date& date) {
-        const auto self = record(2, dateClass_);
-        keyAt(self, 1, Key::Time);
-        writer_.setReference(self, 3, writer_.real(date.secondsSince1970 - kSecondsFrom1970To2001));
+        const auto fields = record(2, dateClass_);
+        keyAt(fields, 1, Key::Time);
+        value(fields, 1, writer_.real(date.secondsSince1970 - kSecondsFrom1970To2001));
     }
 
     // The texts of a record seldom alike in a list, whose look-ups are prefetched.
@@ -668,13 +701,13 @@ private:
     void fileRecord(const CARespFile& file, const Place& at, const TextHashes& hashes) {
         constexpr std::size_t kFields = 21;
         const std::uint64_t fileName = at.self + (at.fileClassHere ? 2 : 1);
-        const auto self = record(kFields, fileClass_);
+        const auto fields = record(kFields, fileClass_);
         std::size_t i = 1;
-        const auto integer = [&](Key name, std::int64_t value) {
-            keyAt(self, i, name);
-            writer_.setReference(self, kFields + i++, writer_.integer(value));
+        const auto integer = [&](Key name, std::int64_t number) {
+            keyAt(fields, i, name);
+            value(fields, i++, this->integer(lastIntegers_[static_cast<std::size_t>(name)], number));
         };
-        const auto refersTo = [&](Key name, std::uint64_t entry) { reference(self, kFields, i++, name, entry); };
+        const auto refersTo = [&](Key name, std::uint64_t entry) { reference(fields, i++, name, entry); };
         integer(Key::Id, file.fileId);
         integer(Key::ParentFolderId, file.parentFolderId);
         integer(Key::GroupSpaceId, file.groupSpaceId);
@@ -708,24 +741,24 @@ private:
         if (at.dateClassHere) classRecord("NSDate");
         if (file.createDate) dateRecord(*file.createDate);
         if (const auto lastOpTime = file.lastOpTime()) dateRecord(*lastOpTime);
-        entry(text(file.md5));
+        entry(text(lastTexts_[0], file.md5));
         for (std::size_t k = 1; k < kPrefetched; ++k) prefetched(k);   // the icons
-        entry(text(file.icon600maxUrl));
+        entry(text(lastTexts_[1], file.icon600maxUrl));
         // The empty list of children.
         const auto children = record(2, kArrayClass);
         keyAt(children, 1, Key::ObjectsList);
-        writer_.setReference(children, 3, writer_.array(0));
+        value(children, 1, writer_.array(0));
         if (!at.creatorFresh) return;
         const FileCreator& creator = *file.creator;
         const std::uint64_t creatorTexts = at.creator + (at.creatorClassHere ? 2 : 1);
         const auto made = record(4, creatorClass_);
-        reference(made, 4, 1, Key::UserAccount, creatorTexts);
-        reference(made, 4, 2, Key::Nickname, creatorTexts + 1);
-        reference(made, 4, 3, Key::Icon, creatorTexts + 2);
+        reference(made, 1, Key::UserAccount, creatorTexts);
+        reference(made, 2, Key::Nickname, creatorTexts + 1);
+        reference(made, 3, Key::Icon, creatorTexts + 2);
         if (at.creatorClassHere) classRecord(creator.className());
-        entry(text(creator.userAccount));
-        entry(text(creator.nickname));
-        entry(text(creator.icon));
+        entry(text(lastTexts_[2], creator.userAccount));
+        entry(text(lastTexts_[3], creator.nickname));
+        entry(text(lastTexts_[4], creator.icon));
     }
 
     platform::plist::BinaryWriter writer_;
@@ -735,8 +768,11 @@ private:
     platform::HashedNumbers records_, creators_;   // entries by address
     std::uint64_t fileClass_ = 0, dateClass_ = 0, creatorClass_ = 0;
     std::uint64_t next_ = 0;   // the next entry of "$objects"
-    std::uint64_t objects_ = 0;
+    std::size_t textBytes_ = 0;   // of the texts seldom alike in a list
+    std::uint64_t objectsAt_ = 0;   // where the references of "$objects" stand
     std::uint64_t keyNumbers_[static_cast<std::size_t>(Key::Count)] = {};   // number + 1 of each key written
+    std::array<Last<std::int64_t>, static_cast<std::size_t>(Key::Count)> lastIntegers_{};   // by the field's key
+    std::array<Last<std::string_view>, 5> lastTexts_{};   // md5, the largest icon, the creator's texts
     std::deque<std::vector<std::string>> names_;   // the class records' names, which the writer views
     bool written_ = true;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/binary_plist_writer.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/object.h"
 #include "support/sandbox_fixture.h"
@@ -155,6 +156,40 @@ TEST(PlistTest, BinaryDocumentsAreLibplistsOwnBytes) {
         const Data ours = plist::serialize(c.value, plist::Format::Binary);
         ASSERT_FALSE(ours.empty());
         EXPECT_EQ(ours, libplistBinary(c.value));
+    }
+}
+
+// A writer told how many objects come at most writes references in that count's width from the
+// first object: the document is the one written without being told (narrowed at the end), and
+// one holding more objects than that width numbers is not written at all.
+TEST(PlistTest, BinaryWriterToldItsObjectsWritesTheSameBytes) {
+    const struct Case {
+        const char* name;
+        int elements;   // the array's integers; the document holds five objects more
+        std::size_t atMost;
+        bool written;
+    } cases[] = {
+        {"one-byte references, told exactly", 200, 205, true},
+        {"two-byte references, told a wider count", 300, 70'000, true},
+        {"three-byte references", 70'000, 70'005, true},
+        {"more than told, in the same width", 200, 150, true},
+        {"more than its width numbers", 300, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Array numbers;
+        for (int i = 0; i < c.elements; ++i) numbers.emplace_back(i * 1'000);
+        const Value document(Dictionary{{"numbers", numbers}, {"name", "n"}});
+        plist::BinaryWriter writer;
+        writer.expectAtMost(c.atMost);
+        ASSERT_TRUE(writer.value(document));
+        const Data told = writer.write();
+        if (!c.written) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        EXPECT_EQ(told, plist::serialize(document, plist::Format::Binary));
+        EXPECT_EQ(told, libplistBinary(document));
     }
 }
 
