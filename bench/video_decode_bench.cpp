@@ -23,6 +23,7 @@
 #include <ctime>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -180,10 +181,15 @@ Bytes readAndRemove(const std::string& path) {
     return bytes ? Bytes(bytes->begin(), bytes->end()) : Bytes{};
 }
 
+// A scratch path of this run's own: two runs at once must not share one.
+std::filesystem::path scratch(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("video-bench-" + std::to_string(::getpid()) + "-" + name);
+}
+
 // A clip of intra-coded frames (the demo's Motion JPEG) made `count` frames long by repeating its
 // frames in turn, at its own rate: the same pictures to decode, at length.
 Bytes lengthened(const Bytes& clip, int count) {
-    const std::string path = (std::filesystem::temp_directory_path() / "video-bench-lengthened.avi").string();
+    const std::string path = scratch("lengthened.avi").string();
     bool ok = false;
     withDemuxer(clip, [&](AVFormatContext* format, int stream, const AVCodec*) {
         std::vector<AVPacket*> packets;
@@ -222,7 +228,7 @@ Bytes lengthened(const Bytes& clip, int count) {
 // MPEG-4 at 24 frames a second, `lines` high at 16:9, a moving gradient: made with libavcodec's own encoder.
 Bytes generatedClip(int lines, int count) {
     const int width = (lines * 16 / 9) & ~1, height = lines & ~1;
-    const std::string path = (std::filesystem::temp_directory_path() / ("video-bench-" + std::to_string(lines) + ".avi")).string();
+    const std::string path = scratch(std::to_string(lines) + ".avi").string();
     AVFormatContext* out = nullptr;
     avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str());
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -285,7 +291,7 @@ struct Clip {
 };
 
 std::vector<Clip> demoClips(int count) {
-    const auto dir = std::filesystem::temp_directory_path() / "video-bench-store";
+    const auto dir = scratch("store");
     std::filesystem::remove_all(dir);
     std::vector<Clip> clips;
     {
