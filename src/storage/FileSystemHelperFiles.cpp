@@ -53,12 +53,16 @@ std::optional<FileStamp> stampOf(const std::string& path) {
     return FileStamp{modified->secondsSince1970, *size, listFileGeneration.load()};
 }
 
-// The list parsed last by listFileHasRecords(), until a read takes it.
+// The list parsed last by listFileHasRecords(), until a read takes it; and the bytes it was parsed
+// from with whether they hold a record, so that a file stamped again with the same bytes (a further
+// page saved after the first 30 entries) is answered without a parse.
 struct ParsedList {
     std::mutex mutex;
     std::string path;
     FileStamp stamp;
     std::optional<ListFile> file;
+    platform::Data bytes;
+    bool hasRecords = false;
 };
 
 ParsedList& parsedList() {
@@ -286,10 +290,8 @@ private:
     std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<FileCreator>, std::uint64_t>> creators_;
 };
 
-std::optional<ListFile> parseListFile(const std::string& path) {
-    const auto bytes = platform::fs::readFile(path);
-    if (!bytes) return std::nullopt;
-    DirectListReader direct(*bytes);
+std::optional<ListFile> parseListBytes(const platform::Data& bytes) {
+    DirectListReader direct(bytes);
     if (auto file = direct.read()) {
         for (auto& record : file->fileList) record->lastOpTime();
         return file;
@@ -311,6 +313,12 @@ std::optional<ListFile> parseListFile(const std::string& path) {
     }
     file.mediaType = dictionary->at("mediaType").toInt();
     return file;
+}
+
+std::optional<ListFile> parseListFile(const std::string& path) {
+    const auto bytes = platform::fs::readFile(path);
+    if (!bytes) return std::nullopt;
+    return parseListBytes(*bytes);
 }
 
 std::mutex& indexFileMutex() {
@@ -365,15 +373,29 @@ std::optional<ListFile> readListFile(const std::string& path) {
 }
 
 bool listFileHasRecords(const std::string& path) {
+    // The stamp is taken first: a write after it changes the generation, and the kept list is not
+    // taken for the file it wrote.
     const auto stamp = stampOf(path);
-    auto file = readListFile(path);
-    if (!stamp || !file) return false;
-    const bool hasRecords = !file->fileList.empty();
+    if (!stamp) return false;
+    auto bytes = platform::fs::readFile(path);
+    if (!bytes) return false;
     auto& parsed = parsedList();
+    {
+        std::lock_guard lock(parsed.mutex);
+        if (parsed.path == path && parsed.bytes == *bytes) {
+            // The bytes parsed last: a list still kept was parsed from this very content.
+            parsed.stamp = *stamp;
+            return parsed.hasRecords;
+        }
+    }
+    auto file = parseListBytes(*bytes);
+    const bool hasRecords = file && !file->fileList.empty();
     std::lock_guard lock(parsed.mutex);
     parsed.path = path;
     parsed.stamp = *stamp;
     parsed.file = std::move(file);
+    parsed.bytes = std::move(*bytes);
+    parsed.hasRecords = hasRecords;
     return hasRecords;
 }
 

@@ -33,7 +33,8 @@ struct ListFile {
 // A damaged record, or one of another class, is left out and the others kept.
 std::optional<ListFile> readListFile(const std::string& path);
 // Whether the list file holds a record. What it parsed is kept for the next readListFile() of the
-// same unchanged file, so that a freshness test followed by the read of the list parses it once.
+// same unchanged file, so that a freshness test followed by the read of the list parses it once; a
+// file that holds the bytes parsed last (stamped again, as each further page does) is not parsed.
 bool listFileHasRecords(const std::string& path);
 // Written atomically (or left as it is when it already holds these bytes) and stamped with the clock's
 // time, which the freshness rule compares with.

@@ -256,6 +256,32 @@ TEST_F(FileSystemHelperCacheTest, AReadAfterARewriteSeesTheNewList) {
     EXPECT_FALSE(helper_->getFileList(5, 0));
 }
 
+// The freshness test answers for the bytes the file holds: a file stamped again with the bytes it
+// parsed last is answered without a parse, and its list is still read whole; other bytes are parsed.
+TEST_F(FileSystemHelperCacheTest, TheFreshnessTestFollowsTheBytesOfTheFile) {
+    const std::string path = cacheFile("filelist_folder_5.plist");
+    const struct {
+        const char* name;
+        CAFileList list;
+        bool cached;
+    } steps[] = {
+        {"records", records(kBig, 3), true},
+        {"no records", {}, false},
+        {"other records of the same length", records(kBig + 10, 3), true},
+        {"the first records back", records(kBig, 3), true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        // Written, then stamped again with the same bytes as a further page does; each time tested.
+        for (int write = 0; write < 2; ++write) {
+            ASSERT_TRUE(fscache::writeListFile(path, step.list, 4));
+            EXPECT_EQ(helper_->isFolderCached(5, 0), step.cached);
+        }
+        EXPECT_EQ(cachedIds(5), idsOf(step.list));
+        EXPECT_EQ(helper_->isFolderCached(5, 0), step.cached);   // the list taken by the read
+    }
+}
+
 TEST_F(FileSystemHelperCacheTest, SystemFolderRecordsAreNamedAfterTheirFolder) {
     savePage(kMusicFolderId, {record(0, "raw"), record(7, "song.mp3")}, 1);
     EXPECT_EQ(helper_->getFileByIdFolderId(0, kMusicFolderId)->fileName, "未整理音乐");
