@@ -573,8 +573,13 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
     handle(withBody, response, route, streamed ? &*streamed : nullptr);
 }
 
+bool CloudService::readsBodyFirst(const httplib::Request& request) const {
+    return access_.contains({request.method, request.path});
+}
+
 void CloudService::handle(const httplib::Request& request, httplib::Response& response, const Route& route,
                           const Call::StreamedValue* streamed) {
+    if (bodyRead_) bodyRead_(request);
     record(request);
     std::string answer;
     std::optional<Call::FileAnswer> fileAnswer;

@@ -202,6 +202,11 @@ public:
     // signature does not admit it. True when it answered (the connection then ends).
     bool screenBody(const httplib::Request& request, httplib::Response& response);
     static constexpr std::size_t kMaxFormBody = 4 * 1024 * 1024;
+    // True when the request is one of the operations', which read its whole body before answering.
+    bool readsBodyFirst(const httplib::Request& request) const;
+    // Called on the connection's thread once an operation's request has been read, body and all,
+    // before the operation runs. Set before the server starts.
+    void onBodyRead(std::function<void(const httplib::Request&)> hook) { bodyRead_ = std::move(hook); }
 
     // Wrong tries at a secret, kept by what it guards (outside the store: a refused request's
     // changes to it are rolled back). The seconds until a try is allowed again once `limit` wrong
@@ -294,6 +299,7 @@ private:
         std::size_t maxBody;
     };
     std::map<std::pair<std::string, std::string>, Admission> access_;  // of each operation, by method and path
+    std::function<void(const httplib::Request&)> bodyRead_;
 
     mutable std::mutex mutex_;  // guards the store and the codes
     std::map<std::pair<Id, Purpose>, PendingCode> codes_;

@@ -65,8 +65,10 @@ RecordedRequest recordedFrom(const httplib::Request& request) {
 // malformed answers.
 class AnswerControls {
 public:
-    // Logs the request, makes it wait while its path is held; true when it was answered here.
-    bool before(const httplib::Request& request, httplib::Response& response) {
+    // Logs the request, makes it wait while its path is held; true when it was answered here. A
+    // request whose body the service reads before it answers (`bodyFirst`) waits in arrived()
+    // instead, once its body is in: a held request has been sent whole, and only waits for its answer.
+    bool before(const httplib::Request& request, httplib::Response& response, bool bodyFirst) {
         std::unique_lock lock(mutex_);
         RecordedRequest recorded = recordedFrom(request);
         log_.push_back(recorded);
@@ -79,13 +81,13 @@ public:
             if (--it->second.count == 0) malformed_.erase(it);
             return true;
         }
-        if (!heldPaths_.contains(request.path) || stopping_) return false;
-        const std::uint64_t ticket = ++lastTicket_;
-        held_.push_back(Held{ticket, std::move(recorded)});
-        changed_.wait(lock, [&] {
-            return stopping_ || std::none_of(held_.begin(), held_.end(), [ticket](const Held& h) { return h.ticket == ticket; });
-        });
+        if (!bodyFirst) holdWhileAsked(lock, std::move(recorded));
         return false;
+    }
+    // A request the service read, body and all, before answering it: waits while its path is held.
+    void arrived(const httplib::Request& request) {
+        std::unique_lock lock(mutex_);
+        holdWhileAsked(lock, recordedFrom(request));
     }
 
     std::vector<RecordedRequest> log() const {
@@ -145,6 +147,15 @@ public:
     }
 
 private:
+    void holdWhileAsked(std::unique_lock<std::mutex>& lock, RecordedRequest recorded) {
+        if (!heldPaths_.contains(recorded.path) || stopping_) return;
+        const std::uint64_t ticket = ++lastTicket_;
+        held_.push_back(Held{ticket, std::move(recorded)});
+        changed_.wait(lock, [&] {
+            return stopping_ || std::none_of(held_.begin(), held_.end(), [ticket](const Held& h) { return h.ticket == ticket; });
+        });
+    }
+
     struct Held {
         std::uint64_t ticket = 0;
         RecordedRequest request;
@@ -248,8 +259,11 @@ struct Emulator::Impl {
         pictures.install(*listener);
         service->install(*listener);
         answers.setStopping(false);
+        service->onBodyRead([this](const httplib::Request& request) { answers.arrived(request); });
         listener->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            return service->screenBody(request, response) || answers.before(request, response) ||
+            return service->screenBody(request, response) ||
+                           answers.before(request, response,
+                                          service->readsBodyFirst(request) && !transfers->failsNext(request.path)) ||
                            transfers->intercept(request, response)
                        ? httplib::Server::HandlerResponse::Handled
                        : httplib::Server::HandlerResponse::Unhandled;

@@ -159,9 +159,9 @@ public:
     // Every request in the order of arrival, with its method, path and query parameters (a form
     // body is read later and is not part of it); emptied by clearRequests().
     std::vector<RecordedRequest> requestLog() const;
-    // While on, requests to the path wait, before any answer, until a test releases them.
+    // While on, requests to the path wait (a cloud operation's once its form is in) until released.
     void holdAnswers(const std::string& path, bool on);
-    // The requests to the path that are waiting, in the order they came.
+    // The requests to the path that are waiting, in the order they came (an operation's with its form).
     std::vector<RecordedRequest> heldRequests(const std::string& path) const;
     // Lets the first waiting request to the path that `which` accepts go on; false when none does.
     bool releaseHeldRequest(const std::string& path, const std::function<bool(const RecordedRequest&)>& which);

@@ -289,6 +289,11 @@ void TransferData::install(httplib::Server& server) {
                [this](const httplib::Request& request, httplib::Response& response) { download(request, response); });
 }
 
+bool TransferData::failsNext(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return faults_.contains(path);
+}
+
 bool TransferData::intercept(const httplib::Request& request, httplib::Response& response) {
     std::optional<Fault> fault;
     {

@@ -80,6 +80,8 @@ public:
     // The pre-routing step: answers a request that a test asked to fail, and notes who records it.
     // True when it answered.
     bool intercept(const httplib::Request& request, httplib::Response& response);
+    // True when intercept() answers the next request on the path (a test asked it to fail).
+    bool failsNext(const std::string& path) const;
 
     // Test controls.
     void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status,

@@ -1997,6 +1997,34 @@ std::string rawAnswer(int sock, std::chrono::seconds limit) {
     return got;
 }
 
+// A held operation's request counts as held once it has arrived whole: its head alone is logged
+// but not held, so that a client seen held has nothing left to send, and the held request carries
+// its form.
+TEST_F(EmulatorTest, AHeldFormRequestIsHeldOnceItsBodyHasArrived) {
+    const Session s = session();
+    const std::string path = "/searchFile.action";
+    emulator().holdAnswers(path, true);
+    SlowClient client(emulator().port(), "x");
+    ASSERT_TRUE(client.connected());
+    const std::string form = "folderId=-11&keyword=held&" + std::string(kClientFacts);
+    ASSERT_TRUE(client.sendAtOnce("POST " + path + " HTTP/1.1\r\nHost: h\r\nConnection: close\r\n" + signedHeaders(s, "POST", path) +
+                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                  std::to_string(form.size()) + "\r\n\r\n"));
+    const auto logged = [&] {
+        const auto log = emulator().requestLog();
+        return std::any_of(log.begin(), log.end(), [&](const emu::RecordedRequest& r) { return r.path == path; });
+    };
+    ASSERT_TRUE(testsupport::pollUntil(logged));
+    EXPECT_TRUE(emulator().heldRequests(path).empty());
+    ASSERT_TRUE(sendAll(client.socket(), form));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return !emulator().heldRequests(path).empty(); }));
+    const auto held = emulator().heldRequests(path);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held.front().param("keyword"), "held");
+    emulator().releaseHeldRequests();
+    EXPECT_THAT(rawAnswer(client.socket(), testsupport::kHangLimit), ::testing::StartsWith("HTTP/1.1 "));
+}
+
 // The text of an XML element, unescaped.
 std::string unescapedText(const std::string& xml, const std::string& name) {
     const auto open = xml.find("<" + name + ">");
