@@ -275,16 +275,18 @@ void AlbumPhotoBrowser::showSetDateView() { variantShowSetDateView(photoSetDateV
 void AlbumPhotoBrowser::setPhotoDate(platform::Date date) {
     const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
     if (file) {
-        const auto self = variantSelf(*this);
+        // Held weakly: the block is let go on the photo manager's queue, and a screen goes on the
+        // main thread only.
+        const std::weak_ptr weak = variantSelf(*this);
         PhotoServiceCenter::instance().cloudPhotosManager()->setShootTimeForPhotoList(
-            {file}, date, [self](CloudPhotoList, const CloudAPIError& error) {
-                platform::DispatchQueue::main()->async([self, code = error.code] {
+            {file}, date, [weak](CloudPhotoList, const CloudAPIError& error) {
+                platform::DispatchQueue::main()->async([weak, code = error.code] {
                     if (code != 0) {
                         variantToast("设置时间失败");
                         return;
                     }
                     variantToast("设置时间成功");
-                    self->tellShouldReload();
+                    if (const auto self = weak.lock()) self->tellShouldReload();
                 });
             });
     }
