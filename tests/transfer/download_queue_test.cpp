@@ -138,6 +138,33 @@ TEST_F(DownloadQueueTest, AStartMadeAsAFailureIsToldKeepsItsOwnRequest) {
     EXPECT_EQ(contentsOf(*taskOf(*favorite, file)->getFilePath()), contentA());
 }
 
+// A removal made while the address's answer is being handled (a person's tap on a crowded
+// machine) stops the task for good: the answered address is not asked for data.
+TEST_F(DownloadQueueTest, ADownloadStoppedAsItsAddressIsAnsweredAsksForNoData) {
+    const auto file = remoteFile("b.bin");
+    emulator().clearRequests();
+    std::atomic<bool> removed{false};
+    const auto id = platform::Interceptors::install<void(DownloadObject&, CloudAPITask&,
+                                                         const std::optional<std::string>&, const CloudAPIError&)>(
+        "DownloadObject", "DownloadObject::getFileDownloadUrlResponse", platform::Interceptors::Scope::ClassAndSubclasses,
+        [&](DownloadObject& self, CloudAPITask& task, const std::optional<std::string>& url, const CloudAPIError& error,
+            const auto& next) {
+            self.RemoveDownload();
+            removed = true;
+            next(self, task, url, error);
+        });
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    const bool answered = waitFor([&] { return removed.load(); });
+    platform::Interceptors::remove(id);
+    ASSERT_TRUE(answered);
+    settle();
+    ASSERT_TRUE(waitFor([] { return platform::http::exchangesInFlight() == 0; }));
+    EXPECT_EQ(emulator().requestCount("/getFileDownloadUrl.action"), 1);
+    EXPECT_EQ(emulator().requestCount("/downloadFile.action"), 0);
+    const auto task = taskOf(*favorite, file);
+    EXPECT_TRUE(!task || task->state() == DownloadObject::kStateRemoved);
+}
+
 TEST_F(DownloadQueueTest, AWholeBodyAnsweredToARangeRestartsTheLocalFile) {
     const auto file = remoteFile("a.bin");
     emulator().cutNextDownload(409600);

@@ -386,8 +386,10 @@ void DownloadObject::getFileDownloadUrlResponseBody(CloudAPITask& task, const st
         processError(error, &task);
         return;
     }
-    std::fprintf(stderr, "download downloadUrl %s\n", withoutQuery(*downloadUrl).c_str());
     std::lock_guard lock(mutex_);
+    // A pause or removal may have stopped this request after its answer came: no data is asked for then.
+    if (task_.get() != &task) return;
+    std::fprintf(stderr, "download downloadUrl %s\n", withoutQuery(*downloadUrl).c_str());
     downloadURL_ = *downloadUrl;
     task_ = CloudAPI::instance().downloadFileData(*downloadUrl, current_, shared_from_this());
 }
