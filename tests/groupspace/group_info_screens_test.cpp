@@ -839,5 +839,39 @@ TEST_F(GroupInfoPageTest, TheShareMenuShowsOnePageAndSendsTheGroupLinkOnTheChose
     FlowMarketingManager::instance().reset();
 }
 
+class TabletGroupSettingsTest : public TabletGroupScreens {};
+
+// The tablet's settings panel closes as the exit is sent; the answer, come after that, is still
+// told.
+TEST_F(TabletGroupSettingsTest, AnExitAnsweredAfterThePanelClosedIsStillTold) {
+    const auto group = createGroup("平板退群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+    settle();
+    signIn("member");
+    const auto files = push(GroupSpaceFileManager_iPad::initLoadFolderIdInSystemFolderWithSpaceId(
+        group->folderId, 0, group->groupSpaceId));
+    settle();
+    files->barBtnItemAction();
+    ui.advance(1);
+    settle();
+    ui.advance(0);
+    ASSERT_TRUE(ui.view("退出群空间")) << ui.outline();
+    ui.tap("退出群空间");
+    ui.advance(1);
+    ASSERT_TRUE(ui.view("确定退出群吗?"));
+    const std::string path = "/exitGroupSpace.action";
+    server().holdAnswers(path, true);
+    ui.tap("确定");
+    ASSERT_TRUE(poll([&] { return server().heldRequests(path).size() == 1; }));
+    ui.advance(1);
+    const bool closed = ui.findByText("退出群空间") == nullptr;
+    server().holdAnswers(path, false);
+    server().releaseHeldRequests();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(poll([&] { return ui.findByText("退出群空间成功") != nullptr; }));
+}
+
 }  // namespace
 }  // namespace grouptest

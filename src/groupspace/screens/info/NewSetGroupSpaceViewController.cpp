@@ -676,6 +676,8 @@ void NewSetGroupSpaceViewController::alertViewClickedButtonAtIndex(platform::ui:
 }
 
 void NewSetGroupSpaceViewController::operBtnClick() {
+    // The panel may close before the answer (the tablet's does at once): it stays until it has told it.
+    awaitingAnswer_ = std::static_pointer_cast<NewSetGroupSpaceViewController>(shared_from_this());
     if (currentlogout_type == 1) {
         CAReqCancelGroupSpace request;
         request.groupSpaceId = groupSpaceId;
@@ -684,10 +686,13 @@ void NewSetGroupSpaceViewController::operBtnClick() {
         CAReqExitGroupSpace request;
         request.groupSpaceId = groupSpaceId;
         GroupSpaceListManager::instance().exitGroupSpace_Manager(request);
+    } else {
+        awaitingAnswer_.reset();
     }
 }
 
 void NewSetGroupSpaceViewController::cancelGroupSpaceRecode(const platform::Notification& note) {
+    awaitingAnswer_.reset();   // the observer's hold keeps this panel to the end of the call
     const auto error = groupspace::errorOf(note.userInfo);
     if (error && error->code != 0) {
         settingsToast("取消群空间失败");
@@ -698,6 +703,7 @@ void NewSetGroupSpaceViewController::cancelGroupSpaceRecode(const platform::Noti
 }
 
 void NewSetGroupSpaceViewController::exitGroupSpaceRecode(const platform::Notification& note) {
+    awaitingAnswer_.reset();
     const auto error = groupspace::errorOf(note.userInfo);
     if (error && error->code != 0) {
         settingsToast("退出群空间失败");

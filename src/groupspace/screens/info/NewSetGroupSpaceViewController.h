@@ -172,6 +172,8 @@ protected:
 
 private:
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+    // Itself while an exit or cancellation is out, so that its outcome is told after the panel closed.
+    std::shared_ptr<NewSetGroupSpaceViewController> awaitingAnswer_;
 };
 
 class NewSetGroupSpaceViewController_iPad : public NewSetGroupSpaceViewController {
