@@ -488,8 +488,8 @@ void interrupt(const std::string& argument) {
     printMusic();
 }
 
-// What keeps the app from being idle: something on screen that moves or spins, an animation under
-// way, work waiting or running on an operation queue, a dispatch queue or a worker thread, a request
+// What keeps the app from being idle: something on screen that moves or spins, a toast, an
+// animation under way, work waiting or running on an operation queue, a dispatch queue or a worker thread, a request
 // out, a timer that fires within the next second. Repeating timers are left out: they are always
 // due again (a spinner's steps, a cursor's blink, periodic polls), and a spinner on screen is seen as
 // such; so is a worker whose call waits for the outside (Thread::currentCallWaits). Empty when idle.
@@ -499,6 +499,7 @@ std::vector<std::string> whatIsBusy() {
     if (const std::size_t animations = platform::ui::animationsInFlight(); animations > 0)
         busy.push_back(std::to_string(animations) + " animation(s) under way");
     if (const auto spinner = host::spinnerShown()) busy.push_back("an activity indicator animates: " + *spinner);
+    if (const auto toast = host::toastShown()) busy.push_back("a toast shows: " + *toast);
     for (const auto& queue : platform::OperationQueue::busyQueues())
         busy.push_back("the operation queue \"" + queue.name + "\" has " + std::to_string(queue.operations) +
                        " operation(s)");
@@ -527,13 +528,22 @@ bool waitRanOut = false;
 std::uint64_t linesBegun = 0;
 
 // A toast shown (ToastOverlay): the texts and labels it showed, and the lines begun by then. A toast
-// lasts a fixed time, so on a stalled machine it can come and go inside one line; `wait shown`
-// still sees one shown since the previous line began.
+// lasts a fixed time, so on a stalled machine it can come and go inside one line, or inside the
+// settle after a step, before the waits that follow it begin; `wait shown` still sees one shown
+// since the last step began.
 struct ShownToast {
     std::uint64_t line = 0;
     std::vector<std::string> texts;
 };
 std::vector<ShownToast> toastsShown;
+
+// The last line begun that was not a wait ("the launch" before any): a wait counts toasts from the
+// step it follows, however many waits stand between.
+struct Step {
+    std::uint64_t line = 0;
+    std::string text;
+};
+Step lastStep;
 
 void collectTexts(const platform::ui::View& view, std::vector<std::string>& texts) {
     if (view.isHidden()) return;
@@ -549,19 +559,24 @@ void recordToast(const platform::ui::View& toast) {
     if (!shown.texts.empty()) toastsShown.push_back(std::move(shown));
 }
 
-// A line begins: toasts shown before the previous line began are of no use any more.
-void beginLine() {
+bool isWaitLine(const std::string& line) { return line == "wait" || line.starts_with("wait "); }
+
+// A line begins: toasts shown before the last step began are of no use any more.
+void beginLine(const std::string& line) {
     ++linesBegun;
-    std::erase_if(toastsShown, [](const ShownToast& toast) { return toast.line + 1 < linesBegun; });
+    if (!isWaitLine(line)) lastStep = {linesBegun, line};
+    std::erase_if(toastsShown, [](const ShownToast& toast) { return toast.line < lastStep.line; });
 }
 
-// Whether a toast showing the text came since the line before the one under way began (since the
-// launch for the first line).
-bool toastShownSinceLastLine(const std::string& text) {
+// Whether a toast showing the text came since the last step began.
+bool toastShownSinceLastStep(const std::string& text) {
     return std::any_of(toastsShown.begin(), toastsShown.end(), [&](const ShownToast& toast) {
-        return toast.line + 1 >= linesBegun && std::find(toast.texts.begin(), toast.texts.end(), text) != toast.texts.end();
+        return toast.line >= lastStep.line && std::find(toast.texts.begin(), toast.texts.end(), text) != toast.texts.end();
     });
 }
+
+// The last step as the script wrote it, or "the launch".
+std::string lastStepName() { return lastStep.line == 0 ? "the launch" : "\"" + lastStep.text + "\""; }
 
 // Says that the wait ran out and what it waited for.
 void waitFailed(const std::string& what) {
@@ -687,12 +702,14 @@ void wait(const std::string& argument) {
         platform::ui::UIDriver driver;
         const bool shown = until == "shown";
         const auto any = [&] { return !driver.views(name).empty() || driver.findByClass(name) != nullptr; };
-        // `shown` is also met by a toast that showed the text and went since the previous line began.
-        const auto toast = [&] { return shown && toastShownSinceLastLine(name); };
+        // `shown` is also met by a toast that showed the text and went since the last step (the
+        // last line other than a wait) began.
+        const auto toast = [&] { return shown && toastShownSinceLastStep(name); };
         if (!platform::RunLoop::main().runUntil([&] { return any() == shown || toast(); }, value))
             waitFailed("\"" + name + "\" still " + (shown ? "not shown" : "shown") + " after " + seconds + " s");
         else if (shown && !any())
-            std::cout << "met by a toast shown since the previous line began: \"" << name << "\" (gone now)\n";
+            std::cout << "met by a toast shown since " << lastStepName() << " began: \""
+                      << name << "\" (gone now)\n";
         return;
     }
     if (until.empty())
@@ -1114,7 +1131,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             return false;
         }
         if (!script.empty()) std::cout << "> " << line << "\n";
-        beginLine();
+        beginLine(line);
         const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
         if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
         modalWaits.push_back(platform::ui::ModalWait::underWay());

@@ -35,6 +35,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_provider.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
@@ -595,6 +596,23 @@ std::optional<std::string> spinnerShown() {
     }
     if (platform::ui::NetworkActivityIndicator::isVisible()) return "the status bar's network indicator";
     return std::nullopt;
+}
+
+// Whether a toast stands in the tree outside hidden views: a walk without geometry, as for spinners.
+bool anyToastShows(const View& view) {
+    if (view.isHidden()) return false;
+    if (platform::ui::ToastOverlay::isToast(view)) return true;
+    for (const auto& subview : view.subviews())
+        if (anyToastShows(*subview)) return true;
+    return false;
+}
+
+std::optional<std::string> toastShown() {
+    const auto windows = platform::ui::Application::instance().windows();
+    if (std::none_of(windows.begin(), windows.end(), [](const auto& window) { return anyToastShows(*window); }))
+        return std::nullopt;
+    const auto toasts = driver().findAll([](const View& view) { return platform::ui::ToastOverlay::isToast(view); });
+    return toasts.empty() ? std::optional<std::string>() : driver().outlineLine(*toasts.front());
 }
 
 void inReadingOrder(std::vector<std::shared_ptr<View>>& views) {

@@ -59,6 +59,10 @@ bool screenInMotion();
 // indicator; none when nothing spins.
 std::optional<std::string> spinnerShown();
 
+// A toast on screen (its outline line), which stays for a fixed time after it faded in; none when
+// no toast shows.
+std::optional<std::string> toastShown();
+
 // Runs the app until the running animations have ended (at most 2 s): what is then looked at is the
 // screen a person sees once it stands still.
 void settleScreen();
