@@ -198,10 +198,11 @@ void Thread::join() {
 // LeakSanitizer's standing exceptions, for every binary (the lowest library holds them):
 // - fontconfig keeps a pattern's elements at an offset from the pattern rather than behind a
 //   pointer, so the live patterns of pango's caches look like leaks.
-// - glibc keeps a node for each destructor of a thread's thread_local objects and frees it when
-//   the thread ends. The check passes over a live thread whose kernel id it still files under a
-//   thread that ended unjoined (ids come round again soon on a busy machine), and the nodes, held
-//   only by that thread's own storage, look lost. Whatever else a thread keeps for long lives where
+// - glibc keeps a node for each destructor of a thread's thread_local objects, and libxml2 a
+//   thread's parser state under a thread key (xmlGetGlobalState); each is freed when the thread
+//   ends. The check passes over a live thread whose kernel id it still files under a thread that
+//   ended unjoined (ids come round again soon on a busy machine), and these, held only by that
+//   thread's own storage, look lost. Whatever else a thread keeps for long lives where
 //   the check sees it (the date formatters and calendars in their pools, a thread's name in fixed
 //   bytes).
 // - libupnp answers a search after a random delay through its timer thread; a search that reaches
@@ -212,6 +213,7 @@ void Thread::join() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:__cxa_thread_atexit_impl\n"
+           "leak:xmlGetGlobalState\n"
            "leak:ssdp_handle_device_request\n";
 }
 #endif

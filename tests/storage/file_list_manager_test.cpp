@@ -40,6 +40,21 @@ protected:
         server().clearRequests();
     }
 
+    // Starts a load with the list's answer held until releaseList(): what is handed over at once is
+    // then seen apart from what the answer brings, however fast the answer would have come.
+    FileListManager::TaskPtr openHeld(std::int64_t folder, std::int64_t pageNum, bool forceReload = false,
+                                      bool isReflesh = false) {
+        server().holdAnswers(kList, true);
+        auto task = open(folder, pageNum, forceReload, isReflesh);
+        EXPECT_TRUE(testsupport::runMainUntil([] { return server().heldRequests(kList).size() == 1; }));
+        return task;
+    }
+    static void releaseList() {
+        server().holdAnswers(kList, false);
+        server().releaseHeldRequests();
+    }
+
+    static constexpr const char* kList = "/listFiles.action";
     int listRequests() const { return server().requestCount("/listFiles.action"); }
     int folderInfoRequests() const { return server().requestCount("/getFolderInfo.action"); }
 
@@ -50,8 +65,9 @@ protected:
 TEST_F(FileListManagerTest, AnUncachedFolderLoadsEveryPageSeenInOneRequest) {
     const std::int64_t big = folderId("Big");
     ASSERT_GT(big, INT32_MAX);
-    EXPECT_TRUE(open(big, 2));
+    EXPECT_TRUE(openHeld(big, 2));
     EXPECT_TRUE(results_.all().empty());
+    releaseList();
     settle();
 
     EXPECT_EQ(listRequests(), 1);
@@ -121,8 +137,9 @@ TEST_F(FileListManagerTest, AChangedSortWaitsForTheFolderInformation) {
     const std::int64_t small = folderId("Small");
     openUncached(small);
     ASSERT_TRUE(FileSystemHelper::saveFolderGlobalOrderBy("filename", true, 2));
-    EXPECT_FALSE(open(small, 1));
+    EXPECT_FALSE(openHeld(small, 1));
     EXPECT_TRUE(results_.all().empty());
+    releaseList();
     settle();
     EXPECT_EQ(listRequests(), 1);
     EXPECT_EQ(lastParam("pageNum"), "1");
@@ -150,8 +167,9 @@ TEST_F(FileListManagerTest, TheRootIsReloadedOnlyWhenAsked) {
 TEST_F(FileListManagerTest, PullToRefreshRequestsPage1) {
     const std::int64_t small = folderId("Small");
     openUncached(small);
-    EXPECT_TRUE(open(small, 1, true, true));
+    EXPECT_TRUE(openHeld(small, 1, true, true));
     EXPECT_TRUE(results_.all().empty());
+    releaseList();
     settle();
     EXPECT_EQ(listRequests(), 1);
     EXPECT_EQ(lastParam("pageNum"), "1");
@@ -269,8 +287,9 @@ TEST_F(FileListManagerTest, AForcedLoadCancelsTheRunningOne) {
 
 TEST_F(FileListManagerTest, AReplyAfterTheManagerIsGoneIsDropped) {
     const std::int64_t small = folderId("Small");
-    ASSERT_TRUE(open(small, 1));
+    ASSERT_TRUE(openHeld(small, 1));
     manager_.reset();
+    releaseList();
     settle();
     EXPECT_TRUE(results_.all().empty());
     EXPECT_FALSE(cache().getFileListOfFolder(small));
