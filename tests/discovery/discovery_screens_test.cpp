@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ADPlatformSDK/ADPlatformClientAPI.h"
 #include "ADPlatformSDK/ADPlatformSettings.h"
 #include "CloudAPI/Classes/CARewardTasks.h"
@@ -49,7 +51,7 @@ protected:
     }
     // Renders the screen; CV_KEEP_RENDERS names a folder to keep a copy in.
     void keepRender(const std::string& name) {
-        const std::string path = (std::filesystem::temp_directory_path() / ("cv-discovery-" + name)).string();
+        const std::string path = (std::filesystem::temp_directory_path() / ("cv-discovery-" + std::to_string(::getpid()) + "-" + name)).string();
         ASSERT_TRUE(ui.saveScreenshot(path));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
         if (const char* keep = std::getenv("CV_KEEP_RENDERS"))

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "CloudAPI/Classes/CAMessageTasks.h"
 #include "discovery/screens/MessageListBlocks.h"
 #include "discovery/screens/MessageSortViewController.h"
@@ -29,7 +31,7 @@ class MessageScreensTest : public MessagesFixture {
 protected:
     // Renders the screen; CV_KEEP_RENDERS names a folder to keep a copy in.
     void keepRender(const std::string& name) {
-        const std::string path = (std::filesystem::temp_directory_path() / ("cv-messages-" + name)).string();
+        const std::string path = (std::filesystem::temp_directory_path() / ("cv-messages-" + std::to_string(::getpid()) + "-" + name)).string();
         ASSERT_TRUE(ui.saveScreenshot(path));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
         if (const char* keep = std::getenv("CV_KEEP_RENDERS"))

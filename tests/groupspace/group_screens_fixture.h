@@ -9,6 +9,8 @@
 #include <future>
 #include <memory>
 
+#include <unistd.h>
+
 #include "groupspace_fixture.h"
 
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
@@ -96,7 +98,7 @@ public:
 protected:
     // Renders the screen into the sandbox; CV_KEEP_RENDERS names a folder to keep a copy in.
     void keepRender(const std::string& name) {
-        const std::string path = (std::filesystem::temp_directory_path() / ("cv-group-" + name)).string();
+        const std::string path = (std::filesystem::temp_directory_path() / ("cv-group-" + std::to_string(::getpid()) + "-" + name)).string();
         ASSERT_TRUE(ui.saveScreenshot(path));
         if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
             std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
