@@ -254,6 +254,23 @@ TEST_F(UploadQueueTest, ATaskQueuedJustBeforeTheAppTerminatesIsInTheListFileWhen
     EXPECT_EQ(loaded.entries, 1u);
 }
 
+// A pause reaches the list file by itself, with no save asked after it: one asked from another
+// thread just as the queue's worker began a save was taken as served by that save, which ran
+// before the pause did.
+TEST_F(UploadQueueTest, APauseReachesTheListFileWithoutASaveAskedAfterIt) {
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return queue->isListLoaded(); }));
+    const auto task = queue->UploadFile("file://" + writeRandomFile("paused.bin", 100), kRoot, nullptr);
+    queue->PauseUploads({task});
+    queue->workThread().perform([] {}, true);
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
+    queue->resetAll();
+    ASSERT_TRUE(testsupport::waitForWorkToEnd());
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 1; }));
+    EXPECT_EQ(queue->GetUploadTaskList().front()->state(), UploadObject::Paused);
+}
+
 // The list file is written from each task's element as last written, archived again only when the
 // task has moved: every kind of change still reaches the file, byte for byte as a document built
 // whole from the tasks, and comes back after a restart.

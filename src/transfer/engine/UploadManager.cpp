@@ -177,6 +177,9 @@ void UploadManager::PauseUploads(const UploadObjectList& tasks) {
         }
         task->PauseUpload();
     }
+    // Saved here, after the pauses: a save asked by the caller may be taken as served by one that
+    // began before they ran.
+    SaveUploadList(true);
     RunNextWaitingTask();
 }
 
@@ -247,6 +250,7 @@ void UploadManager::PauseAll() {
         }
         task->PauseUpload();
     }
+    SaveUploadList(true);
 }
 
 void UploadManager::removeAll() {
