@@ -489,10 +489,11 @@ void interrupt(const std::string& argument) {
 }
 
 // What keeps the app from being idle: something on screen that moves or spins, a toast, an
-// animation under way, work waiting or running on an operation queue, a dispatch queue or a worker thread, a request
-// out, a timer that fires within the next second. Repeating timers are left out: they are always
-// due again (a spinner's steps, a cursor's blink, periodic polls), and a spinner on screen is seen as
-// such; so is a worker whose call waits for the outside (Thread::currentCallWaits). Empty when idle.
+// animation under way, work waiting or running on an operation queue, a dispatch queue or a worker
+// thread, a request out, a timer that fires within the next second. Repeating timers are left out:
+// they are always due again (a spinner's steps, a cursor's blink, periodic polls), and a spinner on
+// screen is seen as such; so is a worker whose call waits for the outside (Thread::currentCallWaits).
+// Empty when idle.
 std::vector<std::string> whatIsBusy() {
     std::vector<std::string> busy;
     if (host::screenInMotion()) busy.push_back("something on the screen still moves");
@@ -708,8 +709,7 @@ void wait(const std::string& argument) {
         if (!platform::RunLoop::main().runUntil([&] { return any() == shown || toast(); }, value))
             waitFailed("\"" + name + "\" still " + (shown ? "not shown" : "shown") + " after " + seconds + " s");
         else if (shown && !any())
-            std::cout << "met by a toast shown since " << lastStepName() << " began: \""
-                      << name << "\" (gone now)\n";
+            std::cout << "met by a toast shown since " << lastStepName() << " began: \"" << name << "\" (gone now)\n";
         return;
     }
     if (until.empty())
