@@ -55,7 +55,7 @@ protected:
     }
 
     static constexpr const char* kList = "/listFiles.action";
-    int listRequests() const { return server().requestCount("/listFiles.action"); }
+    int listRequests() const { return server().requestCount(kList); }
     int folderInfoRequests() const { return server().requestCount("/getFolderInfo.action"); }
 
     Deliveries results_;
