@@ -122,6 +122,10 @@ FileListManager::TaskPtr FileListManager::loadFolderWith(std::int64_t folderId, 
         }
     } else {
         cache.readCacheForCurrentList(folderId, systemFolderId);
+        // The cache is handed over at once only when it needs no reload, and before the folder's
+        // information is asked: its answer comes on the client's thread and may clear that cache.
+        if (!reload && result)
+            result(nullptr, cache.getFileList(folderId, systemFolderId), noNetworkError(networkIsUp()));
         CAReqFolderInfo request;
         request.folderId = folderId;
         CAGetFolderInfoBlock().getFolderInfoApi(
@@ -130,7 +134,7 @@ FileListManager::TaskPtr FileListManager::loadFolderWith(std::int64_t folderId, 
                 self->processGetFolderInfoResponse(folderId, folder, error, systemFolderId, reload, pageNum, pageSize,
                                                    mediaType, result);
             });
-        reload = !reload;   // the cache is delivered at once only when it needs no reload
+        return nullptr;
     }
 
     const bool network = networkIsUp();

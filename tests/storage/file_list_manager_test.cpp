@@ -120,6 +120,7 @@ TEST_F(FileListManagerTest, AChangedRevisionReloadsPage1WithAllPagesSeen) {
 
     EXPECT_FALSE(open(grow, 3));
     ASSERT_EQ(results_.all().size(), 1u);   // the cache first
+    ASSERT_TRUE(results_.all()[0].ids);
     EXPECT_EQ(results_.all()[0].ids->size(), 30u);
     settle();
     EXPECT_EQ(folderInfoRequests(), 1);
