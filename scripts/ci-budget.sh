@@ -67,4 +67,11 @@ awk 'NR > 1 { t = $4; sub(/^CMakeFiles\//, "", t); sub(/\.dir\/.*/, "", t); sub(
 echo "slowest test entries (top 10):"
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/  \2 \1/p' "$work/test.log" | sort -rn | head -10 |
   cut -c1-120
+if [ "$status" -ne 0 ]; then
+  # What failed and why, before the folder goes: the entries ctest names and their failure lines.
+  sed -n '/^The following tests FAILED:/,$p' "$work/test.log" | cut -c1-160
+  echo "failure lines:"
+  grep -E '\*\*\*(Failed|Timeout|Exception)|: Failure$|^\[  FAILED  \]|wait failed|still not shown|still shown|nothing on the screen shows|ERROR|runtime error|LeakSanitizer' \
+    "$work/test.log" | cut -c1-200 | head -60
+fi
 exit $status
