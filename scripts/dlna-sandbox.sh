@@ -205,6 +205,14 @@ export CV_DLNA_RENDERER_CONTROL=$control
 # The interface goes last, so that the command may be a wrapper taking its own arguments first.
 status=0
 "$app" "$@" --server-address "$address" --dlna "$CV_DLNA_INTERFACE" || status=$?
+# A renderer gone though nobody stopped it (`renderer stop` empties its pid file) failed in itself,
+# as gmediarender does now and then when an action meets its pipeline's change of state: such a run
+# says nothing of the app.
+pid=$(cat "$state/renderer.pid" 2>/dev/null) || true
+if [ -n "$pid" ] && ! running "$pid"; then
+  echo "dlna-sandbox: the renderer ($kind) ended on its own during the run; the end of its log:" >&2
+  tail -n 5 "$log" | cut -c1-200 >&2
+fi
 # What the renderer was given and did (the duration it read from the media it fetched), and why it
 # failed, in short (access tokens left out); then what the control point saw of each address and of
 # the app's media server.
