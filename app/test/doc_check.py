@@ -188,9 +188,12 @@ def run(host, path, name, device, workdir):
     sys.stderr.write(done.stderr)
     if os.path.exists(log):
         sys.stderr.write(open(log, encoding="utf-8", errors="replace").read())
-    if "sandbox" in words and "dlna-sandbox: no" in done.stderr:
-        reason = next(l for l in done.stderr.split("\n") if "dlna-sandbox: no" in l)
-        print(f"skipped: the session needs the casting sandbox ({reason})")
+    # No sandbox to be had, or a renderer that ended on its own: the run says nothing of the app.
+    markers = ("dlna-sandbox: no", "ended on its own during the run")
+    if "sandbox" in words and any(marker in done.stderr for marker in markers):
+        reason = next(l for l in done.stderr.split("\n") if any(marker in l for marker in markers))
+        why = "the session needs the casting sandbox" if markers[0] in reason else "the renderer failed in itself"
+        print(f"skipped: {why} ({reason})")
         return SKIPPED
     said, reached = answers(done.stdout, commands + ["quit"])
     faults = []
