@@ -16,14 +16,7 @@ cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPI
 # The libraries' links and includes against the layer table (cmake/Layers.cmake), before compiling.
 python3 scripts/check_layers.py build/debug/layers/targets.dot
 cmake --build build/debug -j"$jobs"
-# No fake stacks for returned frames, a smaller quarantine and no returning memory to the system:
-# the sanitizer's own bookkeeping took about 40% of the test time.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# clang 16's runtime looks for llvm-symbolizer beside itself, where Debian has none: name the one installed.
-for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
-  if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
-done
+. scripts/sanitizer-env.sh
 cd build/debug
 # Four entries per core: most entries spend most of their time waiting on real time (the host's
 # scripts wait for screens, the DLNA renderers for their answers), which leaves a core idle. Fewer

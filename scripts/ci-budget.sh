@@ -34,14 +34,7 @@ cd "$work/src"
 cpus=$(seq -s, "$first" $((first + cores - 1)))
 export CCACHE_DIR="$work/ccache"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-# No fake stacks for returned frames, a smaller quarantine and no returning memory to the system:
-# the sanitizer's own bookkeeping took about 40% of the test time.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# As ./test.sh: the leak check's exceptions name functions, which only a symbolizer can read.
-for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
-  if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
-done
+. scripts/sanitizer-env.sh   # the clone's own, as CI runs it
 
 start=$(date +%s)
 taskset -c "$cpus" cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 \

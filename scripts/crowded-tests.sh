@@ -34,11 +34,7 @@ for n in "$jobs" "$hogs" "$disk" "$runs"; do
 done
 [ -f "$build/CTestTestfile.cmake" ] || { echo "$build is no built test tree" >&2; exit 2; }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
-  if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
-done
+. "$repo/scripts/sanitizer-env.sh"
 
 # Busy loops on the same cores and disk writers, ended (each by its own id) however the script
 # ends; each writer also stops by itself once this script is gone, and its folder is removed.
