@@ -208,12 +208,16 @@ void Thread::join() {
 // - libupnp answers a search after a random delay through its timer thread; a search that reaches
 //   a device while UpnpFinish runs can schedule its answer after that thread was shut down, and the
 //   answer (its list node, timer event and reply), made where libupnp takes the search in, is never
-//   freed. Only that function of the library is named: what the app's callbacks allocate on
-//   libupnp's threads is checked as any other allocation.
+//   freed. Only that function of the library is named, and the two of its timer that make the
+//   list node and the event: their stacks can end before the function that asked for them (the
+//   library keeps no frame chain), as one did at a process's exit with the reply itself passed
+//   over. What the app's callbacks allocate on libupnp's threads is checked as any other allocation.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:__cxa_thread_atexit_impl\n"
            "leak:xmlGetGlobalState\n"
-           "leak:ssdp_handle_device_request\n";
+           "leak:ssdp_handle_device_request\n"
+           "leak:TimerThreadSchedule\n"
+           "leak:ListAddBefore\n";
 }
 #endif
