@@ -9,7 +9,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libcairo2-dev libpango1.0-dev fonts-liberation2 fonts-noto-cjk
   libpng-dev libjpeg62-turbo-dev libgif-dev libexif-dev libqrencode-dev libzxing-dev duktape-dev
-  libpoppler-cpp-dev libavformat-dev libavcodec-dev libswscale-dev
+  libpoppler-cpp-dev libavformat-dev libavcodec-dev libswscale-dev libyuv-dev
   libupnp-dev gmediarender rygel rygel-playbin dbus-daemon gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   util-linux iproute2
   python3-vobject

@@ -6,13 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +20,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
+
+#include <libyuv/convert_argb.h>
+#include <libyuv/scale.h>
+#include <libyuv/scale_argb.h>
 
 #include "platform/graphics/image.h"
 
@@ -116,10 +117,6 @@ private:
 struct Session {
     const ByteSource* input = nullptr;
     bool wholeOnly = false;   // the end of what has loaded is the end of the input
-    // A playback's: large frames are demuxed and decoded ahead on a thread of their own while the
-    // ones before are converted (small ones decode in less time than a hand-over takes).
-    bool readAhead = false;
-    static constexpr std::int64_t kReadAheadPixels = 640 * 480;
     std::int64_t pos = 0;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -130,8 +127,8 @@ struct Session {
     AVFrame* shown = nullptr;
     AVFrame* next = nullptr;
     SwsContext* scaler = nullptr;
-    SwsContext* shrinker = nullptr;   // a shrunk frame's planes, before they are converted
-    AVFrame* small = nullptr;
+    AVFrame* small = nullptr;   // a shrunk frame's planes, before they are converted
+    AVFrame* fullSize = nullptr;   // a frame of another format converted at its own size, before it is shrunk
     int stream = -1;
     double timeBase = 0;
     std::int64_t start = 0;
@@ -140,117 +137,14 @@ struct Session {
     bool haveShown = false, haveNext = false, draining = false, ended = false;
     double shownTime = 0, nextTime = 0;
 
-    // One step of demuxing and decoding (the reading side's, on the thread ahead when there is one).
+    // One step of demuxing and decoding.
     enum class Step { Frame, More, Ended, Starved };
 
-    // Frames decoded ahead on a thread of their own, handed over in order. It stops when its queue
-    // is full, at the end of the input or of the bytes loaded, and while the session seeks.
-    class Ahead {
-    public:
-        Ahead(Session& session, std::size_t room) : session_(session), room_(room) {
-            thread_ = std::thread([this] { run(); });
-        }
-        ~Ahead() {
-            {
-                std::lock_guard lock(mutex_);
-                stop_ = true;
-            }
-            wake_.notify_all();
-            thread_.join();
-            for (AVFrame*& queued : frames_) av_frame_free(&queued);
-        }
-        Ahead(const Ahead&) = delete;
-        Ahead& operator=(const Ahead&) = delete;
-
-        // The next frame decoded, into `into` (Frame), or why there is none. Short of bytes, the
-        // reader tries them once more first: more may have loaded.
-        Step take(AVFrame* into) {
-            AVFrame* front = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                if (frames_.empty() && end_ == Step::Starved) {
-                    end_ = Step::More;
-                    lock.unlock();
-                    wake_.notify_all();
-                    lock.lock();
-                }
-                waiting_ = true;
-                arrived_.wait(lock, [&] { return !frames_.empty() || end_ != Step::More; });
-                waiting_ = false;
-                if (frames_.empty()) return end_;
-                front = frames_.front();
-                frames_.pop_front();
-            }
-            wake_.notify_all();   // room again
-            av_frame_move_ref(into, front);
-            av_frame_free(&front);
-            return Step::Frame;
-        }
-
-        // Holds the reader (once its step is done) so the session can seek; resumed by restart().
-        void pause() {
-            std::unique_lock lock(mutex_);
-            paused_ = true;
-            arrived_.wait(lock, [&] { return !busy_; });
-        }
-        // After a seek (`drop`: the frames queued are dropped) or a failed one: reading goes on.
-        void restart(bool drop) {
-            {
-                std::lock_guard lock(mutex_);
-                if (drop) {
-                    for (AVFrame*& queued : frames_) av_frame_free(&queued);
-                    frames_.clear();
-                    end_ = Step::More;
-                }
-                paused_ = false;
-            }
-            wake_.notify_all();
-        }
-
-    private:
-        void run() {
-            std::unique_lock lock(mutex_);
-            for (;;) {
-                wake_.wait(lock, [&] { return stop_ || (!paused_ && end_ == Step::More && frames_.size() < room_); });
-                if (stop_) return;
-                busy_ = true;
-                lock.unlock();
-                AVFrame* decoded = av_frame_alloc();
-                Step step = decoded ? Step::More : Step::Ended;
-                while (step == Step::More) step = session_.decodeStep(decoded);
-                lock.lock();
-                busy_ = false;
-                if (step == Step::Frame) {
-                    frames_.push_back(decoded);
-                } else {
-                    av_frame_free(&decoded);
-                    end_ = step;
-                }
-                if (paused_ || waiting_) {
-                    lock.unlock();
-                    arrived_.notify_all();
-                    lock.lock();
-                }
-            }
-        }
-
-        Session& session_;
-        const std::size_t room_;
-        std::mutex mutex_;
-        std::condition_variable wake_, arrived_;
-        std::deque<AVFrame*> frames_;
-        Step end_ = Step::More;   // why the reader stopped short, once it has
-        bool stop_ = false, paused_ = false, busy_ = false, waiting_ = false;
-        std::thread thread_;
-    };
-    static constexpr std::size_t kReadAheadFrames = 3;
-    std::unique_ptr<Ahead> ahead;   // first to go: it reads through the rest
 
     ~Session() {
-        ahead.reset();
         sws_freeContext(scaler);
-        sws_freeContext(shrinker);
         av_frame_free(&small);
+        av_frame_free(&fullSize);
         av_frame_free(&next);
         av_frame_free(&shown);
         av_frame_free(&frame);
@@ -324,12 +218,11 @@ struct Session {
         shown = av_frame_alloc();
         next = av_frame_alloc();
         small = av_frame_alloc();
-        if (!packet || !frame || !shown || !next || !small) return false;
+        fullSize = av_frame_alloc();
+        if (!packet || !frame || !shown || !next || !small || !fullSize) return false;
         timeBase = av_q2d(video->time_base);
         start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
         rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
-        if (readAhead && static_cast<std::int64_t>(codec->width) * codec->height >= kReadAheadPixels)
-            ahead = std::make_unique<Ahead>(*this, kReadAheadFrames);
         return true;
     }
 
@@ -347,17 +240,12 @@ struct Session {
     bool seekTo(double seconds) {
         if (timeBase <= 0) return false;
         const auto at = start + static_cast<std::int64_t>(std::max(seconds, 0.0) / timeBase);
-        if (ahead) ahead->pause();
-        if (av_seek_frame(format, stream, at, AVSEEK_FLAG_BACKWARD) < 0) {
-            if (ahead) ahead->restart(false);
-            return false;
-        }
+        if (av_seek_frame(format, stream, at, AVSEEK_FLAG_BACKWARD) < 0) return false;
         avcodec_flush_buffers(codec);
         av_frame_unref(shown);
         av_frame_unref(next);
         haveShown = haveNext = draining = ended = false;
         io->eof_reached = 0;
-        if (ahead) ahead->restart(true);
         return true;
     }
 
@@ -393,7 +281,7 @@ struct Session {
         }
         while (!haveNext && !ended) {
             if (stop) return Pass::Stopped;
-            const Step step = ahead ? ahead->take(frame) : decodeStep(frame);
+            const Step step = decodeStep(frame);
             if (step == Step::Frame) {
                 const double t = timeOf(*frame);
                 if (!haveShown || t <= seconds + kSlack) {
@@ -429,8 +317,7 @@ struct Session {
                 height = std::max(1, static_cast<int>(std::ceil(height * cover)));
             }
         }
-        // A JPEG-range format is read as its plain twin with the full range set: the converter's
-        // fast paths take only the plain ones.
+        // A JPEG-range format is read as its plain twin with the full range set.
         auto format = static_cast<AVPixelFormat>(shown->format);
         bool fullRange = shown->color_range == AVCOL_RANGE_JPEG;
         for (const auto& [jpeg, plain] : {std::pair{AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P},
@@ -440,33 +327,6 @@ struct Session {
                 format = plain;
                 fullRange = true;
             }
-        // A shrunk frame is filtered (nearest-pixel sampling shimmers on fine detail); an unscaled one takes
-        // the converter's direct path whatever the filter. A shrunk 4:2:0 frame is scaled as it is and
-        // the small planes converted after: the same filter at about half the cost of scaling into RGB.
-        const bool shrunk = width != shown->width || height != shown->height;
-        const bool inTwoSteps = shrunk && format == AV_PIX_FMT_YUV420P;
-        if (inTwoSteps) {
-            shrinker = sws_getCachedContext(shrinker, shown->width, shown->height, format, width, height, format,
-                                            SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-            if (!shrinker) return {};
-            if (small->width != width || small->height != height) {
-                av_frame_unref(small);
-                small->format = format;
-                small->width = width;
-                small->height = height;
-                if (av_frame_get_buffer(small, 0) < 0) return {};
-            }
-        }
-        const AVFrame& from = inTwoSteps ? *small : *shown;
-        scaler = sws_getCachedContext(scaler, from.width, from.height, format, width, height, AV_PIX_FMT_RGB32,
-                                      SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler) return {};
-        int* inverse = nullptr;
-        int* table = nullptr;
-        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0 &&
-            srcRange != int{fullRange})
-            sws_setColorspaceDetails(scaler, inverse, fullRange, table, dstRange, brightness, contrast, saturation);
         // Straight into the picture's rows: 32-bit native-order ARGB, opaque.
         cairo_surface_t* surface =
             pool ? pool->surface(width, height) : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -476,17 +336,74 @@ struct Session {
             return {};
         }
         cairo_surface_flush(surface);
-        std::uint8_t* planes[4] = {cairo_image_surface_get_data(surface), nullptr, nullptr, nullptr};
-        int strides[4] = {cairo_image_surface_get_stride(surface), 0, 0, 0};
-        // The first step keeps the samples' range; the second reads them in it.
-        const bool converted =
-            (!inTwoSteps ||
-             sws_scale(shrinker, shown->data, shown->linesize, 0, shown->height, small->data, small->linesize) == height) &&
-            sws_scale(scaler, from.data, from.linesize, 0, from.height, planes, strides) == height;
+        std::uint8_t* rows = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const bool planar = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUV422P || format == AV_PIX_FMT_YUV444P;
+        const bool converted = planar ? convertPlanar(format, fullRange, width, height, rows, stride)
+                                      : convertOther(format, fullRange, width, height, rows, stride);
         cairo_surface_mark_dirty(surface);
         Image picture = converted ? Image::fromSurface(surface, 1) : Image();
         cairo_surface_destroy(surface);
         return picture;
+    }
+
+private:
+    // 8-bit planar YUV (what the demo's and most clips' decoders give) with libyuv's vector code: a
+    // shrunk frame's planes are scaled first (bilinear: nearest-pixel sampling shimmers on fine
+    // detail), then converted with the BT.601 matrix in the frame's range.
+    bool convertPlanar(AVPixelFormat format, bool fullRange, int width, int height, std::uint8_t* rows, int stride) {
+        const AVFrame* from = shown;
+        if (width != shown->width || height != shown->height) {
+            if (small->width != width || small->height != height || small->format != format) {
+                av_frame_unref(small);
+                small->format = format;
+                small->width = width;
+                small->height = height;
+                if (av_frame_get_buffer(small, 0) < 0) return false;
+            }
+            const auto scale = format == AV_PIX_FMT_YUV420P ? libyuv::I420Scale
+                               : format == AV_PIX_FMT_YUV422P ? libyuv::I422Scale
+                                                              : libyuv::I444Scale;
+            if (scale(shown->data[0], shown->linesize[0], shown->data[1], shown->linesize[1], shown->data[2],
+                      shown->linesize[2], shown->width, shown->height, small->data[0], small->linesize[0], small->data[1],
+                      small->linesize[1], small->data[2], small->linesize[2], width, height, libyuv::kFilterBilinear) != 0)
+                return false;
+            from = small;
+        }
+        const libyuv::YuvConstants* matrix = fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
+        const auto convert = format == AV_PIX_FMT_YUV420P ? libyuv::I420ToARGBMatrix
+                             : format == AV_PIX_FMT_YUV422P ? libyuv::I422ToARGBMatrix
+                                                            : libyuv::I444ToARGBMatrix;
+        return convert(from->data[0], from->linesize[0], from->data[1], from->linesize[1], from->data[2],
+                       from->linesize[2], rows, stride, matrix, width, height) == 0;
+    }
+
+    // Any other format converted by libswscale at its own size (its exact unscaled paths), then, when
+    // shrunk, scaled as ARGB by libyuv: libswscale's scaling of such formats blurs the colour of the
+    // last row and column.
+    bool convertOther(AVPixelFormat format, bool fullRange, int width, int height, std::uint8_t* rows, int stride) {
+        const bool shrunk = width != shown->width || height != shown->height;
+        if (shrunk && (fullSize->width != shown->width || fullSize->height != shown->height)) {
+            av_frame_unref(fullSize);
+            fullSize->format = AV_PIX_FMT_RGB32;
+            fullSize->width = shown->width;
+            fullSize->height = shown->height;
+            if (av_frame_get_buffer(fullSize, 0) < 0) return false;
+        }
+        scaler = sws_getCachedContext(scaler, shown->width, shown->height, format, shown->width, shown->height,
+                                      AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler) return false;
+        int* inverse = nullptr;
+        int* table = nullptr;
+        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0 &&
+            srcRange != int{fullRange})
+            sws_setColorspaceDetails(scaler, inverse, fullRange, table, dstRange, brightness, contrast, saturation);
+        std::uint8_t* planes[4] = {shrunk ? fullSize->data[0] : rows, nullptr, nullptr, nullptr};
+        int strides[4] = {shrunk ? fullSize->linesize[0] : stride, 0, 0, 0};
+        if (sws_scale(scaler, shown->data, shown->linesize, 0, shown->height, planes, strides) != shown->height) return false;
+        return !shrunk || libyuv::ARGBScale(fullSize->data[0], fullSize->linesize[0], shown->width, shown->height, rows, stride,
+                                            width, height, libyuv::kFilterBilinear) == 0;
     }
 };
 

@@ -216,7 +216,6 @@ void VideoDecoder::State::run() {
         const auto reopen = [&] {
             session = std::make_unique<Session>();
             session->input = &input;
-            session->readAhead = true;
             if (session->open()) return true;
             session.reset();
             std::lock_guard lock(mutex);

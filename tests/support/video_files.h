@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "platform/graphics/image.h"
@@ -113,6 +115,90 @@ inline bool writeColourMpeg4Avi(const std::string& path, const std::vector<platf
     av_packet_free(&packet);
     av_frame_free(&picture);
     avcodec_free_context(&codec);
+    return ok;
+}
+
+// Two frames of one colour, lossless (FFV1, or raw video for NV12; in Matroska, which keeps the
+// range) in the pixel format given: planar YUV (BT.601, studio range or, for the JPEG formats, full
+// range), NV12 or packed RGB (0RGB32, native-endian words). A player's own
+// conversion of that format can be checked against them.
+inline bool writeColourRawVideo(const std::string& path, platform::Color colour, AVPixelFormat format, int width, int height) {
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+    const bool full = format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+    const bool rgb = format == AV_PIX_FMT_0RGB32;
+    if (!layout || (!rgb && format != AV_PIX_FMT_NV12 && !(layout->flags & AV_PIX_FMT_FLAG_PLANAR))) return false;
+    const double r = colour.red, g = colour.green, b = colour.blue;
+    const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+    const auto sample = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
+    const std::uint8_t y = sample(full ? 255 * luma : 16 + 219 * luma);
+    const std::uint8_t u = sample(128 + (full ? 255 : 224) * (b - luma) / 1.772);
+    const std::uint8_t v = sample(128 + (full ? 255 : 224) * (r - luma) / 1.402);
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()) < 0 || !out) return false;
+    const AVCodec* encoder = avcodec_find_encoder(format == AV_PIX_FMT_NV12 ? AV_CODEC_ID_RAWVIDEO : AV_CODEC_ID_FFV1);
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    AVCodecContext* codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+    AVFrame* picture = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    bool ok = stream && codec && picture && packet;
+    if (ok) {
+        codec->width = width;
+        codec->height = height;
+        // FFV1 codes the JPEG formats' samples as their plain twins'; the range goes with the stream.
+        codec->pix_fmt = format == AV_PIX_FMT_YUVJ420P   ? AV_PIX_FMT_YUV420P
+                         : format == AV_PIX_FMT_YUVJ422P ? AV_PIX_FMT_YUV422P
+                         : format == AV_PIX_FMT_YUVJ444P ? AV_PIX_FMT_YUV444P
+                                                         : format;
+        codec->color_range = full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+        codec->time_base = AVRational{1, 4};
+        ok = avcodec_open2(codec, encoder, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
+        stream->time_base = codec->time_base;
+        picture->format = codec->pix_fmt;
+        picture->width = width;
+        picture->height = height;
+        ok = ok && av_frame_get_buffer(picture, 0) >= 0 && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+             avformat_write_header(out, nullptr) >= 0;
+    }
+    if (ok) {
+        const int chromaWidth = AV_CEIL_RSHIFT(width, layout->log2_chroma_w);
+        const int chromaHeight = AV_CEIL_RSHIFT(height, layout->log2_chroma_h);
+        for (int row = 0; row < height; ++row) {
+            std::uint8_t* line = picture->data[0] + row * picture->linesize[0];
+            for (int x = 0; x < width; ++x) {
+                if (rgb) {
+                    const std::uint32_t word = std::uint32_t{sample(255 * r)} << 16 | std::uint32_t{sample(255 * g)} << 8 |
+                                               sample(255 * b);
+                    std::memcpy(line + x * 4, &word, 4);
+                } else {
+                    line[x] = y;
+                }
+            }
+        }
+        for (int row = 0; !rgb && row < chromaHeight; ++row)
+            for (int x = 0; x < chromaWidth; ++x)
+                if (format == AV_PIX_FMT_NV12) {
+                    picture->data[1][row * picture->linesize[1] + 2 * x] = u;
+                    picture->data[1][row * picture->linesize[1] + 2 * x + 1] = v;
+                } else {
+                    picture->data[1][row * picture->linesize[1] + x] = u;
+                    picture->data[2][row * picture->linesize[2] + x] = v;
+                }
+    }
+    for (int i = 0; ok && i < 2; ++i) {
+        picture->pts = i;
+        ok = avcodec_send_frame(codec, picture) >= 0;
+        while (ok && avcodec_receive_packet(codec, packet) == 0) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            ok = av_interleaved_write_frame(out, packet) >= 0;
+        }
+    }
+    if (ok) ok = av_write_trailer(out) >= 0;
+    if (out->pb) avio_closep(&out->pb);
+    av_packet_free(&packet);
+    av_frame_free(&picture);
+    avcodec_free_context(&codec);
+    avformat_free_context(out);
     return ok;
 }
 

@@ -346,6 +346,46 @@ TEST_F(MediaPlayerTest, ALargeClipsFramesComeAtTheirTimesShrunkToCoverTheBox) {
     }
 }
 
+// Each pixel format a decoder may give is shown in its own colours and range, at its own size and
+// shrunk to a box, odd sizes included: planar 4:2:0, 4:2:2 and 4:4:4 in studio and full range, and
+// formats of other layouts (semi-planar, packed RGB).
+TEST_F(MediaPlayerTest, EachPixelFormatIsShownInItsColoursAtItsSizeAndShrunk) {
+    const platform::Color colour = platform::Color::rgb(200, 120, 40);
+    const auto close = [&](platform::Color c) {
+        const double tolerance = 6 / 255.0;   // uncompressed: only the conversion's rounding
+        return std::abs(c.red - colour.red) < tolerance && std::abs(c.green - colour.green) < tolerance &&
+               std::abs(c.blue - colour.blue) < tolerance;
+    };
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ422P,
+                                       AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NV12, AV_PIX_FMT_0RGB32}) {
+        const std::string name = av_get_pix_fmt_name(format);
+        const auto path = platform::fs::join(sandbox_.home(), name + ".mkv");
+        ASSERT_TRUE(testsupport::writeColourRawVideo(path, colour, format, 161, 91)) << name;
+        const auto bytes = platform::fs::readFile(path);
+        ASSERT_TRUE(bytes) << name;
+        const auto whole = platform::decodeVideoFrame(*bytes, static_cast<std::int64_t>(bytes->size()), 0);
+        ASSERT_TRUE(whole.image) << name;
+        EXPECT_EQ(whole.image.pixelWidth(), 161) << name;
+        EXPECT_EQ(whole.image.pixelHeight(), 91) << name;
+        const auto decoder = decoderOf(path, std::make_shared<std::atomic<int>>(0));
+        ASSERT_TRUE(decoder) << name;
+        decoder->want(0.1, 80, 45);
+        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder->caughtUp(); })) << name;
+        const auto shrunk = decoder->newest().image;
+        ASSERT_TRUE(shrunk) << name;
+        EXPECT_EQ(shrunk.pixelWidth(), 80) << name;
+        EXPECT_EQ(shrunk.pixelHeight(), 46) << name;
+        for (const platform::Image* image : {&whole.image, &shrunk})
+            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{image->pixelWidth() / 2, image->pixelHeight() / 2},
+                                       std::pair{image->pixelWidth() - 1, image->pixelHeight() - 1}})
+            {
+                const platform::Color c = image->pixelColor(x, y);
+                EXPECT_TRUE(close(c)) << name << ", " << image->pixelWidth() << " wide, at " << x << "," << y << ": "
+                                      << c.red * 255 << " " << c.green * 255 << " " << c.blue * 255;
+            }
+    }
+}
+
 // The same clip still loading: a late time shows a frame of what has loaded, and once the rest has
 // loaded the frames after it come out, up to the last.
 TEST_F(MediaPlayerTest, ALargeClipStillLoadingShowsItsLastFrameOnceTheRestHasLoaded) {
