@@ -135,6 +135,9 @@ struct Session {
     AVRational rate{0, 1};
     std::int64_t counted = 0;
     bool haveShown = false, haveNext = false, draining = false, ended = false;
+    // A packet cut short by the end of the bytes loaded was dropped: once more have loaded, the
+    // frames are decoded again from the key frame before the one shown.
+    bool reread = false;
     double shownTime = 0, nextTime = 0;
 
     // One step of demuxing and decoding.
@@ -266,6 +269,14 @@ struct Session {
             draining = true;
             return Step::More;
         }
+        // Short of its bytes where the loaded ones end: decoded, it would show a broken picture.
+        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_CORRUPT) && !complete() &&
+            pos >= input->extent().first) {
+            av_packet_unref(packet);
+            io->eof_reached = 0;
+            reread = true;
+            return Step::Starved;
+        }
         if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
         av_packet_unref(packet);
         return Step::More;
@@ -273,6 +284,10 @@ struct Session {
 
     // Decodes forward until the frame shown at `seconds` and the one after it (or the end) are known.
     Pass decodeTo(double seconds, const std::atomic<bool>& stop) {
+        if (reread) {
+            reread = false;
+            seekTo(haveShown ? shownTime : 0);   // else read on past the dropped packet
+        }
         if (haveNext && seconds >= nextTime - kSlack) {
             av_frame_unref(shown);
             av_frame_move_ref(shown, next);

@@ -386,51 +386,54 @@ TEST_F(MediaPlayerTest, EachPixelFormatIsShownInItsColoursAtItsSizeAndShrunk) {
     }
 }
 
-// The same clip still loading: a late time shows a frame of what has loaded, and once the rest has
-// loaded the frames after it come out, up to the last.
-TEST_F(MediaPlayerTest, ALargeClipStillLoadingShowsItsLastFrameOnceTheRestHasLoaded) {
-    const auto path = platform::fs::join(sandbox_.home(), "colours-720.avi");
-    std::vector<platform::Color> colours;
-    for (int i = 0; i < 12; ++i) colours.push_back(kFrames[static_cast<std::size_t>(i) % kFrames.size()]);
-    ASSERT_TRUE(testsupport::writeColourMpeg4Avi(path, colours, 4, 1280, 720));
-    const auto file = platform::fs::readFile(path);
-    ASSERT_TRUE(file);
-    struct Loading {
-        std::mutex mutex;
-        std::vector<std::uint8_t> bytes;
-        std::size_t loaded = 0;
-    };
-    const auto loading = std::make_shared<Loading>();
-    loading->bytes.assign(file->begin(), file->end());
-    loading->loaded = loading->bytes.size() * 6 / 10;
-    platform::VideoDecoder decoder(
-        {[loading](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
-             std::lock_guard lock(loading->mutex);
-             if (offset < 0 || offset >= static_cast<std::int64_t>(loading->loaded)) return 0;
-             const auto n = std::min<std::size_t>(size, loading->loaded - static_cast<std::size_t>(offset));
-             std::memcpy(into, loading->bytes.data() + offset, n);
-             return n;
-         },
-         [loading] {
-             std::lock_guard lock(loading->mutex);
-             return std::pair{static_cast<std::int64_t>(loading->loaded), static_cast<std::int64_t>(loading->bytes.size())};
-         }},
-        nullptr);
-    decoder.want(30, 320, 180);
-    ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp(); }));
-    const auto early = decoder.newest();
-    ASSERT_TRUE(early.image);
-    EXPECT_LT(early.time, 2.75);
-    EXPECT_TRUE(near(early.image.pixelColor(160, 90), colours[static_cast<std::size_t>(early.time * 4 + 0.5)]));
-    {
-        std::lock_guard lock(loading->mutex);
-        loading->loaded = loading->bytes.size();
+// A clip still loading, large (shrunk to the box) and small: a late time shows a frame of what has
+// loaded, and once the rest has loaded the frames after it come out, up to the last.
+TEST_F(MediaPlayerTest, AClipStillLoadingShowsItsLastFrameOnceTheRestHasLoaded) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{320, 180}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const auto path = platform::fs::join(sandbox_.home(), "colours-" + std::to_string(height) + ".avi");
+        std::vector<platform::Color> colours;
+        for (int i = 0; i < 12; ++i) colours.push_back(kFrames[static_cast<std::size_t>(i) % kFrames.size()]);
+        ASSERT_TRUE(testsupport::writeColourMpeg4Avi(path, colours, 4, width, height));
+        const auto file = platform::fs::readFile(path);
+        ASSERT_TRUE(file);
+        struct Loading {
+            std::mutex mutex;
+            std::vector<std::uint8_t> bytes;
+            std::size_t loaded = 0;
+        };
+        const auto loading = std::make_shared<Loading>();
+        loading->bytes.assign(file->begin(), file->end());
+        loading->loaded = loading->bytes.size() * 6 / 10;
+        platform::VideoDecoder decoder(
+            {[loading](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+                 std::lock_guard lock(loading->mutex);
+                 if (offset < 0 || offset >= static_cast<std::int64_t>(loading->loaded)) return 0;
+                 const auto n = std::min<std::size_t>(size, loading->loaded - static_cast<std::size_t>(offset));
+                 std::memcpy(into, loading->bytes.data() + offset, n);
+                 return n;
+             },
+             [loading] {
+                 std::lock_guard lock(loading->mutex);
+                 return std::pair{static_cast<std::int64_t>(loading->loaded), static_cast<std::int64_t>(loading->bytes.size())};
+             }},
+            nullptr);
+        decoder.want(30, 320, 180);
+        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp(); }));
+        const auto early = decoder.newest();
+        ASSERT_TRUE(early.image);
+        EXPECT_LT(early.time, 2.75);
+        EXPECT_TRUE(near(early.image.pixelColor(160, 90), colours[static_cast<std::size_t>(early.time * 4 + 0.5)]));
+        {
+            std::lock_guard lock(loading->mutex);
+            loading->loaded = loading->bytes.size();
+        }
+        decoder.moreBytes();
+        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp() && decoder.newest().time > 2.7; }));
+        const auto last = decoder.newest();
+        EXPECT_NEAR(last.time, 2.75, 1e-6);
+        EXPECT_TRUE(near(last.image.pixelColor(160, 90), colours[11]));
     }
-    decoder.moreBytes();
-    ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp() && decoder.newest().time > 2.7; }));
-    const auto last = decoder.newest();
-    EXPECT_NEAR(last.time, 2.75, 1e-6);
-    EXPECT_TRUE(near(last.image.pixelColor(160, 90), colours[11]));
 }
 
 TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItWhilePaused) {
