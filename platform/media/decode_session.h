@@ -394,8 +394,8 @@ private:
     }
 
     // Any other format converted by libswscale at its own size (its exact unscaled paths), then, when
-    // shrunk, scaled as ARGB by libyuv: libswscale's scaling of such formats blurs the colour of the
-    // last row and column.
+    // shrunk, scaled as ARGB by libyuv: libswscale's own scaling of packed RGB gets the colour of the
+    // last row and column wrong.
     bool convertOther(AVPixelFormat format, bool fullRange, int width, int height, std::uint8_t* rows, int stride) {
         const bool shrunk = width != shown->width || height != shown->height;
         if (shrunk && (fullSize->width != shown->width || fullSize->height != shown->height)) {
