@@ -247,7 +247,7 @@ struct Session {
         avcodec_flush_buffers(codec);
         av_frame_unref(shown);
         av_frame_unref(next);
-        haveShown = haveNext = draining = ended = false;
+        haveShown = haveNext = draining = ended = reread = false;   // a packet dropped before is read anew
         io->eof_reached = 0;
         return true;
     }

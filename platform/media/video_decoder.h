@@ -1,10 +1,10 @@
-// One playback's pictures: a demuxer and a decoder kept open on a thread of their own (large
-// frames read and decoded on a second one while those before are converted), decoding
-// forward to the time last asked for and handing over the frame shown then, and frames beyond it
-// while nobody asks, ready for the times that follow. Frames that decode quickly go over in batches:
-// the frame for a time asked comes with those after it decoded within a short while, so a playback
-// asking frame after frame is woken once a batch. Whoever draws reads the newest frame handed over
-// without waiting; the decoder never runs on the asking thread.
+// One playback's pictures: a demuxer and a decoder kept open on a thread of their own, where each
+// frame is decoded, scaled and converted, decoding forward to the time last asked for and handing
+// over the frame shown then, and frames beyond it while nobody asks, ready for the times that
+// follow. Frames that decode quickly go over in batches: the frame for a time asked comes with those
+// after it decoded within a short while, so a playback asking frame after frame is woken once a
+// batch. Whoever draws reads the newest frame handed over without waiting; the decoder never runs
+// on the asking thread.
 // The bytes come through a reader over a buffer that may still be growing: a read past what has
 // loaded ends the pass, and the next bytes (told by moreBytes) open the input again where needed.
 #pragma once
@@ -22,8 +22,7 @@ class VideoDecoder {
 public:
     // Copies up to `size` bytes from `offset` into `into`: how many (0 at the end of what has loaded);
     // and tells the bytes loaded so far and the whole length when known (-1 otherwise). Both are
-    // called on the decoder's threads (a large picture's frames are read and decoded on one while
-    // the frames before are converted on the other), one at a time.
+    // called on the decoder's thread.
     struct Input {
         std::function<std::size_t(std::int64_t offset, std::uint8_t* into, std::size_t size)> read;
         std::function<std::pair<std::int64_t, std::int64_t>()> extent;
