@@ -1,7 +1,8 @@
 // What every benchmark shares, so that none can fool itself: each side makes an untimed pass before
 // it is timed, the sides' repetitions run interleaved in a random order (a change of the machine's
-// load falls on every side alike), the ratio of two sides' medians is checked against its limit, and
-// a run that passes a limit, or cannot measure a side, exits 1.
+// load falls on every side alike), the ratio of two sides' medians (for sides measured by hand, the
+// median of each round's ratio) is checked against its limit, and a run that passes a limit, or
+// cannot measure a side, exits 1.
 //
 // Google Benchmark sides: bench::initialize, then bench::runChecked with the ratios. Sides measured
 // by hand (a playback, a process of its own): bench::interleaved, with bench::inChild.
@@ -186,6 +187,17 @@ inline double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Of two sides measured by bench::interleaved, the median of each round's ratio, numerator over
+// denominator: a round's two figures are taken one after the other, so a change of the machine's
+// speed from one round to the next falls out of its ratio, where the ratio of the sides' medians
+// can weigh a fast round of one side against a slow one of the other. 0 when none was measured.
+inline double pairedRatio(const std::vector<double>& numerators, const std::vector<double>& denominators) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < std::min(numerators.size(), denominators.size()); ++round)
+        if (denominators[round] > 0) ratios.push_back(numerators[round] / denominators[round]);
+    return median(std::move(ratios));
 }
 
 }  // namespace bench

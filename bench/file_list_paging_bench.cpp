@@ -5,8 +5,8 @@
 // Then the folder is opened again from its cache. A scaling check: the same screen against itself
 // at another length; the limit is a last page at most twice the first. And across sizes: the folder
 // and one twice as long, each paged in a process of its own, once untimed and then three times each
-// in a random order; the median main thread's CPU for the whole longer folder at most 2.2 times the
-// shorter's, else the benchmark fails.
+// in a random order; the main thread's CPU for the whole longer folder against the shorter's, the
+// median of the rounds' ratios, at most 2.2, else the benchmark fails.
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -282,10 +282,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double shorterCpu = bench::median(cpu[0]), longerCpu = bench::median(cpu[1]);
-    const double ratio = longerCpu / shorterCpu;
+    const double ratio = bench::pairedRatio(cpu[1], cpu[0]);
     constexpr double kLimit = 2.2;
-    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d (medians of three): %.2f "
-                "(limit %.1f)%s\n",
+    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d (medians of three); the "
+                "median of the rounds' ratios %.2f (limit %.1f)%s\n",
                 shorterCpu, shorter, longerCpu, 2 * shorter, ratio, kLimit, ratio > kLimit ? ": over the limit" : "");
     const bool met = ratio <= kLimit && !childOver;
     std::printf("limits: %s\n", met ? "met" : "NOT met");

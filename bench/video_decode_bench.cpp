@@ -9,9 +9,9 @@
 // frames a second flatter the playback; the CPU shows the work), and the main thread's time a
 // frame (limit 1 ms); and how often a playback's threads went to sleep a frame (waiting on each
 // other: the hand-over's cost beyond the CPU).
-// Medians of the repetitions, interleaved in a random order after an untimed pass of each. The box
-// is a phone's full-width picture, 320 x 180 points at two pixels a point, unless given; 0x0
-// converts every frame at its own size.
+// Medians of the repetitions, interleaved in a random order after an untimed pass of each; a ratio is
+// the median of the rounds' own (bench::pairedRatio). The box is a phone's full-width picture, 320 x
+// 180 points at two pixels a point, unless given; 0x0 converts every frame at its own size.
 // Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N] [--shown=WxH]; exits 1 when a
 // limit is passed.
 #include <algorithm>
@@ -366,8 +366,8 @@ int main(int argc, char** argv) {
             mainShare.push_back(pass.mainMs);
             waits.push_back(pass.waits);
         }
-        const double ratio = bench::median(plain) / bench::median(played);
-        const double cpuRatio = bench::median(playedCpu) / bench::median(plainCpu);
+        const double ratio = bench::pairedRatio(plain, played);
+        const double cpuRatio = bench::pairedRatio(playedCpu, plainCpu);
         const double mainMs = bench::median(mainShare);
         std::printf("%-14s %8d %12.1f %12.1f %7.2f %9.3f %9.3f %7.2f %14.4f %8.2f\n", clip.name.c_str(), count,
                     bench::median(plain), bench::median(played), ratio, bench::median(plainCpu), bench::median(playedCpu),

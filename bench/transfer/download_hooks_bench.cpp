@@ -1,8 +1,8 @@
 // The reporting hooks on the transfer path: the same download of 10,000 chunks of 16 KB from the
 // loopback emulator through the favourite queue, with the hooks installed and without them, in one
 // run: an untimed download of each, then rounds of one of each in a random order, so that a change
-// of the machine's load touches both alike. Reports the median times, their ratio (limit 1.1; exits
-// 1 over it) and the ratio of the process's median CPU times over the same downloads.
+// of the machine's load touches both alike. Reports the median times and the median of the rounds'
+// ratios (limit 1.1; exits 1 over it), and the same of the process's CPU times over the downloads.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
             wall[side].push_back(sample.wall);
             cpu[side].push_back(sample.cpu);
         }
-    const double ratio = bench::median(wall[1]) / bench::median(wall[0]);
+    const double ratio = bench::pairedRatio(wall[1], wall[0]);
     std::printf("10,000 chunks of 16 KB, medians of %d each: without the hooks %.1f ms, with them %.1f ms\n", repetitions,
                 bench::median(wall[0]) * 1000, bench::median(wall[1]) * 1000);
     std::printf("with the hooks / without: %.2f (limit <= 1.1)%s; CPU %.2f\n", ratio, ratio > 1.1 ? ": over the limit" : "",
-                bench::median(cpu[1]) / bench::median(cpu[0]));
+                bench::pairedRatio(cpu[1], cpu[0]));
     std::filesystem::remove_all(world().home);
     return ratio <= 1.1 ? 0 : 1;
 }
