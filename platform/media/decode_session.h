@@ -18,6 +18,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -43,9 +44,10 @@ struct ByteSource {
 class PicturePool : public std::enable_shared_from_this<PicturePool> {
 public:
     // Free buffers kept for the next pictures (at least kKept, more while they hold no more than
-    // kKeptBytes); the rest go back to the system.
+    // kKeptBytes); the rest go back to the system. The decoder keeps as many pictures ahead, so small
+    // ones are converted into buffers still in the caches: more ahead cost more than their wakes save.
     static constexpr std::size_t kKept = 8;
-    static constexpr std::size_t kKeptBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kKeptBytes = std::size_t{2} << 20;
 
     ~PicturePool() {
         for (void* buffer : free_) std::free(buffer);
@@ -376,13 +378,13 @@ private:
                 small->height = height;
                 if (av_frame_get_buffer(small, 0) < 0) return false;
             }
-            const auto scale = format == AV_PIX_FMT_YUV420P ? libyuv::I420Scale
-                               : format == AV_PIX_FMT_YUV422P ? libyuv::I422Scale
-                                                              : libyuv::I444Scale;
-            if (scale(shown->data[0], shown->linesize[0], shown->data[1], shown->linesize[1], shown->data[2],
-                      shown->linesize[2], shown->width, shown->height, small->data[0], small->linesize[0], small->data[1],
-                      small->linesize[1], small->data[2], small->linesize[2], width, height, libyuv::kFilterBilinear) != 0)
-                return false;
+            const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+            for (int plane = 0; plane < 3; ++plane) {
+                const int across = plane ? layout->log2_chroma_w : 0, down = plane ? layout->log2_chroma_h : 0;
+                shrinkPlane(shown->data[plane], shown->linesize[plane], AV_CEIL_RSHIFT(shown->width, across),
+                            AV_CEIL_RSHIFT(shown->height, down), small->data[plane], small->linesize[plane],
+                            AV_CEIL_RSHIFT(width, across), AV_CEIL_RSHIFT(height, down));
+            }
             from = small;
         }
         const libyuv::YuvConstants* matrix = fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
@@ -391,6 +393,22 @@ private:
                                                             : libyuv::I444ToARGBMatrix;
         return convert(from->data[0], from->linesize[0], from->data[1], from->linesize[1], from->data[2],
                        from->linesize[2], rows, stride, matrix, width, height) == 0;
+    }
+
+    // One plane shrunk, bilinear. At a third of its size each way libyuv's filter takes the middle
+    // sample of every 3 x 3 block, with scalar code (the 1080-line frame shown in a 360-line box);
+    // here that pick is a loop the compiler vectorises, to the same samples.
+    static void shrinkPlane(const std::uint8_t* from, int fromStride, int fromWidth, int fromHeight, std::uint8_t* to,
+                            int toStride, int width, int height) {
+        if (fromWidth != 3 * width || fromHeight != 3 * height) {
+            libyuv::ScalePlane(from, fromStride, fromWidth, fromHeight, to, toStride, width, height, libyuv::kFilterBilinear);
+            return;
+        }
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* middle = from + static_cast<std::ptrdiff_t>(3 * y + 1) * fromStride + 1;
+            std::uint8_t* row = to + static_cast<std::ptrdiff_t>(y) * toStride;
+            for (int x = 0; x < width; ++x) row[x] = middle[3 * x];
+        }
     }
 
     // Any other format converted by libswscale at its own size (its exact unscaled paths), then, when

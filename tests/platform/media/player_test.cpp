@@ -386,6 +386,61 @@ TEST_F(MediaPlayerTest, EachPixelFormatIsShownInItsColoursAtItsSizeAndShrunk) {
     }
 }
 
+// A frame shrunk to a third each way (a 1080-line clip in a 360-line box) shows the middle sample of
+// every 3 x 3 block, where the bilinear filter samples it, in the luma and the chroma planes alike:
+// here only the middles are in the colour, the rest dark and grey.
+TEST_F(MediaPlayerTest, AFrameShrunkToAThirdShowsTheMiddleOfEachBlock) {
+    // Y 235, U 90, V 240 in the studio range (BT.601).
+    const platform::Color colour = platform::Color::rgb(255, 179, 178);
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P}) {
+        const std::string name = av_get_pix_fmt_name(format);
+        const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+        const auto path = platform::fs::join(sandbox_.home(), name + "-thirds.mkv");
+        ASSERT_TRUE(testsupport::encodeFrames(
+            path, "matroska", AV_CODEC_ID_FFV1, 2,
+            [&](AVCodecContext& codec) {
+                codec.width = 192;
+                codec.height = 108;
+                codec.pix_fmt = format;
+                codec.color_range = AVCOL_RANGE_MPEG;
+                codec.time_base = AVRational{1, 4};
+            },
+            [&](AVFrame& picture, int) {
+                for (int plane = 0; plane < 3; ++plane) {
+                    const int width = plane ? AV_CEIL_RSHIFT(192, layout->log2_chroma_w) : 192;
+                    const int height = plane ? AV_CEIL_RSHIFT(108, layout->log2_chroma_h) : 108;
+                    const std::uint8_t middle = plane == 0 ? 235 : plane == 1 ? 90 : 240, rest = plane == 0 ? 16 : 128;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x)
+                            picture.data[plane][y * picture.linesize[plane] + x] = x % 3 == 1 && y % 3 == 1 ? middle : rest;
+                }
+            }))
+            << name;
+        const auto decoder = decoderOf(path, std::make_shared<std::atomic<int>>(0));
+        ASSERT_TRUE(decoder) << name;
+        decoder->want(0.1, 64, 36);
+        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder->caughtUp(); })) << name;
+        const auto picture = decoder->newest().image;
+        ASSERT_TRUE(picture) << name;
+        ASSERT_EQ(picture.pixelWidth(), 64) << name;
+        ASSERT_EQ(picture.pixelHeight(), 36) << name;
+        int off = 0;
+        std::string first;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const platform::Color c = picture.pixelColor(x, y);
+                const double tolerance = 6 / 255.0;
+                if (std::abs(c.red - colour.red) < tolerance && std::abs(c.green - colour.green) < tolerance &&
+                    std::abs(c.blue - colour.blue) < tolerance)
+                    continue;
+                if (off++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(c.red * 255) + " " +
+                            std::to_string(c.green * 255) + " " + std::to_string(c.blue * 255);
+            }
+        EXPECT_EQ(off, 0) << name << ": pixels off the colour, the first at " << first;
+    }
+}
+
 // A clip still loading, large (shrunk to the box) and small: a late time shows a frame of what has
 // loaded, and once the rest has loaded the frames after it come out, up to the last.
 TEST_F(MediaPlayerTest, AClipStillLoadingShowsItsLastFrameOnceTheRestHasLoaded) {
