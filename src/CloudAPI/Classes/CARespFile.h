@@ -47,6 +47,16 @@ public:
     std::int64_t groupSpaceIdUseForDownload = 0;   // the group space to download the file through
     std::int64_t shareIdUserForDownload = 0;       // the share to download the file through
 
+    // The file rows' extra height for the name, as a row last found it within a box: kept with the
+    // record, so that every screen showing the record finds it (a name changed or another box is
+    // measured again). Main thread only; not archived, and copy() leaves it behind.
+    struct NameHeightReading {
+        std::string name;
+        double width = -1, height = -1;
+        double extraHeight = 0;
+    };
+    mutable NameHeightReading rowNameHeight;
+
     // When absent, takes the creation date, keeps it and returns it.
     std::optional<platform::Date> lastOpTime() const;
     void setLastOpTime(std::optional<platform::Date> date) { lastOpTime_ = date; }

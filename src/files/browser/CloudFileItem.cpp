@@ -203,15 +203,21 @@ double CloudFileItemWorker::getChangeHeighForData(const CloudFileItemWorkerData&
         cell->layoutIfNeeded();
         fileNameSize = {cell->nameLabel->bounds().size.width, 63};
     }
-    static const std::string kNoName;
-    const std::string& name = data.fileInf ? data.fileInf->fileName : kNoName;
-    if (data.nameWidthMeasured == fileNameSize.width && data.nameMeasured == name) return data.nameExtraHeight;
     static const auto font = platform::Font::named("Helvetica", 15);
-    const double height = nameHeights_.height(name, font, fileNameSize);
-    data.nameExtraHeight = height > 21 ? height - 20 : 1;
-    data.nameMeasured = name;
-    data.nameWidthMeasured = fileNameSize.width;
-    return data.nameExtraHeight;
+    const auto extra = [](double height) { return height > 21 ? height - 20 : 1; };
+    static const std::string kNoName;
+    if (!data.fileInf) return extra(nameHeights_.height(kNoName, font, fileNameSize));
+    // The table asks every row's height at each reload, and a screen opened again asks them all of
+    // records the screen before it measured: the reading kept with the record answers both.
+    auto& reading = data.fileInf->rowNameHeight;
+    const std::string& name = data.fileInf->fileName;
+    if (reading.width == fileNameSize.width && reading.height == fileNameSize.height && reading.name == name)
+        return reading.extraHeight;
+    reading.extraHeight = extra(nameHeights_.height(name, font, fileNameSize));
+    reading.name = name;
+    reading.width = fileNameSize.width;
+    reading.height = fileNameSize.height;
+    return reading.extraHeight;
 }
 
 std::optional<double> CloudFileItemWorker::oneLineNameHeight(std::string_view name, double width) {

@@ -26,12 +26,6 @@ public:
     bool isLastCell = false;
     bool isSingleSelect = false;
     bool disableSingleSelect = false;
-
-    // The row's last height reading: the extra height of the name, for the name and the width it
-    // was found at (the table asks every row's height at each reload).
-    mutable double nameExtraHeight = 0;
-    mutable std::string nameMeasured;
-    mutable double nameWidthMeasured = -1;
 };
 
 class CloudFileItemData : public ModelItemData<CloudFileItemWorkerData> {
@@ -73,7 +67,8 @@ public:
     // The height of a name in the name font on one line no wider than `width`, from its characters'
     // widths alone; nothing when it may not fit (then only a layout tells).
     static std::optional<double> oneLineNameHeight(std::string_view name, double width);
-    // How many file names were measured to find their rows' heights (each name once).
+    // How many file names this worker measured to find their rows' heights (each name once; a record
+    // whose name a row measured in the same box before, on any screen, is not measured again).
     std::size_t measuredNameCount() const { return nameHeights_.measuredCount(); }
 
     std::weak_ptr<CloudFileItemWorkerDelegate> iwDelegate;

@@ -368,6 +368,46 @@ TEST_F(RowsTest, ANameOnOneLineMakesARowOf66AndLongNamesGrowUpTo63PointsOfName) 
     EXPECT_EQ(worker->fileNameSize.width, measuredWidth);   // measured once
 }
 
+// A record's name is measured once for every row showing it at the same width, by any worker (a
+// screen opened again builds a new one); a renamed record, or one shown at another width, is
+// measured again and gets what a layout gives there.
+TEST_F(RowsTest, ARecordsNameHeightIsFoundOnceForEveryRowShowingItAtTheSameWidth) {
+    const auto record = rowRecord(1, "A report with a rather long name that wraps on a phone 0001.docx");
+    auto model = std::make_shared<CloudFileItemWorkerData>();
+    model->fileInf = record;
+    const double tall = worker->heightForItemData(model);
+    EXPECT_GT(tall, 66);
+    EXPECT_EQ(worker->measuredNameCount(), 1u);
+
+    const auto font = platform::Font::named("Helvetica", 15);
+    const auto expected = [&](const std::string& name, platform::Size box) {
+        const double height = sizeForIOS7WithFont(name, font, box).height;
+        return 65 + (height > 21 ? height - 20 : 1);
+    };
+    const auto again = std::make_shared<CloudFileItemWorker>();
+    auto other = std::make_shared<CloudFileItemWorkerData>();
+    other->fileInf = record;
+    EXPECT_EQ(again->heightForItemData(other), tall);
+    EXPECT_EQ(again->measuredNameCount(), 0u);
+    EXPECT_EQ(again->fileNameSize.width, worker->fileNameSize.width);
+
+    record->fileName = "a.txt";
+    EXPECT_EQ(again->heightForItemData(other), 66);
+    EXPECT_EQ(again->measuredNameCount(), 1u);
+    EXPECT_EQ(worker->heightForItemData(model), 66);
+
+    // One line on a phone, two in a narrow box: each box gets its own height.
+    record->fileName = "Report 0001.docx";
+    EXPECT_EQ(worker->heightForItemData(model), 66);
+    const auto narrow = std::make_shared<CloudFileItemWorker>();
+    narrow->fileNameSize = {90, 63};
+    const double narrowHeight = narrow->heightForItemData(other);
+    EXPECT_EQ(narrow->measuredNameCount(), 1u);
+    EXPECT_EQ(narrowHeight, expected(record->fileName, {90, 63}));
+    EXPECT_GT(narrowHeight, 66);
+    EXPECT_EQ(worker->heightForItemData(model), 66);
+}
+
 // A name's one-line height from its characters' widths, where given, is what a layout of it
 // finds; names of every length around the label's width, in narrow, wide, mixed and CJK characters.
 TEST_F(RowsTest, ANameMeasuredByItsCharactersGetsTheHeightALayoutGives) {

@@ -162,6 +162,41 @@ TEST_F(FileListPagingTest, EachFurtherPageAsksTheHeightsOfItsOwnRowsOnly) {
     EXPECT_DOUBLE_EQ(table->contentSize().height, appendedHeight);
 }
 
+// The folder paged to its end and opened again in a new screen: the cached list comes whole, every
+// row where the first screen had it, and no name is laid out again.
+TEST_F(FileListPagingTest, AScreenOpenedAgainOnThePagedFolderLaysOutNoNameAgain) {
+    auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    waitLoaded(*screen);
+    while (!screen->hasNoMore && screen->dataListSource.size() < static_cast<std::size_t>(kEntries)) {
+        screen->moreloadTableViewDataSource();
+        waitLoaded(*screen);
+    }
+    ASSERT_EQ(screen->dataTableView()->numberOfRowsInSection(0), kEntries);
+    std::vector<platform::Rect> rects;
+    for (int r = 0; r < kEntries; ++r)
+        rects.push_back(screen->dataTableView()->rectForRowAtIndexPath(platform::ui::IndexPath::forRow(r, 0)));
+    EXPECT_GT(std::count_if(rects.begin(), rects.end(), [](const platform::Rect& rect) { return rect.height() > 66; }), 0);
+    navigation->popViewController(false);
+    ui.advance(0);
+    screen.reset();
+
+    const auto again = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+    navigation->pushViewController(again, false);
+    ui.advance(0);
+    waitLoaded(*again);
+    const auto table = again->dataTableView();
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->numberOfRowsInSection(0), kEntries);
+    const auto worker = rowWorker(*again);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->measuredNameCount(), 0u);
+    for (int r = 0; r < kEntries; ++r)
+        EXPECT_EQ(table->rectForRowAtIndexPath(platform::ui::IndexPath::forRow(r, 0)), rects[static_cast<std::size_t>(r)])
+            << "row " << r;
+}
+
 TEST_F(FileListPagingTest, APageAfterAnotherChangeOfTheFolderShowsTheListAsNowKept) {
     const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
     navigation->pushViewController(screen, false);
