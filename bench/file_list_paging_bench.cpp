@@ -4,7 +4,7 @@
 // on the wall clock), the whole folder's total, and the last pages' cost against the first ones'.
 // Then the folder is opened again from its cache. A scaling check: the same screen against itself
 // at another length; the limit is a last page at most twice the first. And across sizes: the folder
-// and one twice as long, each paged in a process of its own, once untimed and then three times each
+// and one twice as long, each paged in a process of its own, once untimed and then five times each
 // in a random order; the main thread's CPU for the whole longer folder against the shorter's, the
 // median of the rounds' ratios, at most 2.2, else the benchmark fails.
 #include <stdlib.h>
@@ -265,9 +265,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Each size paged once untimed, then three rounds of both in a random order, each in a process of
+    // Each size paged once untimed, then five rounds of both in a random order, each in a process of
     // its own: a load that rises or falls during the runs weighs on both sides alike.
     const int shorter = kEntries;
+    constexpr int kRounds = 5;
     bool failed = false, childOver = false;
     const auto page = [&](int entries) {
         double used = 0;
@@ -276,7 +277,7 @@ int main(int argc, char** argv) {
         childOver = childOver || status == 2;
         return used;
     };
-    const auto cpu = bench::interleaved<double>(3, {[&] { return page(shorter); }, [&] { return page(2 * shorter); }});
+    const auto cpu = bench::interleaved<double>(kRounds, {[&] { return page(shorter); }, [&] { return page(2 * shorter); }});
     if (failed) {
         std::printf("benchmark set-up failed: a folder was not paged to its end\n");
         return 1;
@@ -284,9 +285,9 @@ int main(int argc, char** argv) {
     const double shorterCpu = bench::median(cpu[0]), longerCpu = bench::median(cpu[1]);
     const double ratio = bench::pairedRatio(cpu[1], cpu[0]);
     constexpr double kLimit = 2.2;
-    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d (medians of three); the "
+    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d (medians of %d); the "
                 "median of the rounds' ratios %.2f (limit %.1f)%s\n",
-                shorterCpu, shorter, longerCpu, 2 * shorter, ratio, kLimit, ratio > kLimit ? ": over the limit" : "");
+                shorterCpu, shorter, longerCpu, 2 * shorter, kRounds, ratio, kLimit, ratio > kLimit ? ": over the limit" : "");
     const bool met = ratio <= kLimit && !childOver;
     std::printf("limits: %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;
