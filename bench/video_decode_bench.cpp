@@ -314,7 +314,9 @@ std::vector<Clip> demoClips(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int lines = 1080, frames = 960, repetitions = bench::kRepetitions, boxWidth = 640, boxHeight = 360;
+    // Eleven rounds: a demo clip's pass takes a fraction of a second, so five would weigh a few
+    // seconds of a machine whose speed can move by half within them.
+    int lines = 1080, frames = 960, repetitions = 11, boxWidth = 640, boxHeight = 360;
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--lines=%d", &lines) == 1 || std::sscanf(argv[i], "--frames=%d", &frames) == 1 ||
             std::sscanf(argv[i], "--repetitions=%d", &repetitions) == 1 ||
