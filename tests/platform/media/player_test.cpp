@@ -278,6 +278,16 @@ std::unique_ptr<platform::VideoDecoder> decoderOf(const std::string& path, std::
         [told] { ++*told; });
 }
 
+// The picture a decoder of the file hands over for the time, converted for the box; none when the
+// file cannot be read or the decoder does not catch up.
+platform::Image pictureFor(const std::string& path, double seconds, int boxWidth, int boxHeight) {
+    const auto decoder = decoderOf(path, std::make_shared<std::atomic<int>>(0));
+    if (!decoder) return {};
+    decoder->want(seconds, boxWidth, boxHeight);
+    if (!testsupport::pollUntil([&] { return decoder->caughtUp(); })) return {};
+    return decoder->newest().image;
+}
+
 // A playback's decoder: a picture handed over keeps its pixels while held, whatever is decoded after
 // it; a time the picture handed over already shows is caught up at once, with nobody told again.
 TEST_F(MediaPlayerTest, ADecodersPicturesStayWholeWhileHeldAndATimeAlreadyShownIsCaughtUpAtOnce) {
@@ -367,11 +377,7 @@ TEST_F(MediaPlayerTest, EachPixelFormatIsShownInItsColoursAtItsSizeAndShrunk) {
         ASSERT_TRUE(whole.image) << name;
         EXPECT_EQ(whole.image.pixelWidth(), 161) << name;
         EXPECT_EQ(whole.image.pixelHeight(), 91) << name;
-        const auto decoder = decoderOf(path, std::make_shared<std::atomic<int>>(0));
-        ASSERT_TRUE(decoder) << name;
-        decoder->want(0.1, 80, 45);
-        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder->caughtUp(); })) << name;
-        const auto shrunk = decoder->newest().image;
+        const auto shrunk = pictureFor(path, 0.1, 80, 45);
         ASSERT_TRUE(shrunk) << name;
         EXPECT_EQ(shrunk.pixelWidth(), 80) << name;
         EXPECT_EQ(shrunk.pixelHeight(), 46) << name;
@@ -416,11 +422,7 @@ TEST_F(MediaPlayerTest, AFrameShrunkToAThirdShowsTheMiddleOfEachBlock) {
                 }
             }))
             << name;
-        const auto decoder = decoderOf(path, std::make_shared<std::atomic<int>>(0));
-        ASSERT_TRUE(decoder) << name;
-        decoder->want(0.1, 64, 36);
-        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder->caughtUp(); })) << name;
-        const auto picture = decoder->newest().image;
+        const auto picture = pictureFor(path, 0.1, 64, 36);
         ASSERT_TRUE(picture) << name;
         ASSERT_EQ(picture.pixelWidth(), 64) << name;
         ASSERT_EQ(picture.pixelHeight(), 36) << name;
