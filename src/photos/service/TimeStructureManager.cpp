@@ -101,30 +101,26 @@ void TimeStructureManager::rebuild(const std::optional<TimeStructureList>& recor
         day->count = record->count;
         dayTimeArray_.push_back(day);
         const std::int64_t year = day->year(), monthNumber = day->month();
-        auto month = std::find_if(monthTimeArray_.begin(), monthTimeArray_.end(),
-                                  [&](const auto& m) { return m->year == year && m->month == monthNumber; });
-        std::shared_ptr<CloudPhotoMonthDate> monthRecord;
-        if (month == monthTimeArray_.end()) {
-            monthRecord = std::make_shared<CloudPhotoMonthDate>();
-            monthRecord->year = year;
-            monthRecord->month = monthNumber;
-            monthTimeArray_.push_back(monthRecord);
-        } else {
-            monthRecord = *month;
-        }
+        // Days come newest first, so a day's month is nearly always the last one added.
+        const auto sameMonth = [&](const auto& m) { return m->year == year && m->month == monthNumber; };
+        if (!monthTimeArray_.empty() && sameMonth(monthTimeArray_.back())) continue;
+        if (std::any_of(monthTimeArray_.begin(), monthTimeArray_.end(), sameMonth)) continue;
+        // A month already listed is already among its year's months.
+        auto monthRecord = std::make_shared<CloudPhotoMonthDate>();
+        monthRecord->year = year;
+        monthRecord->month = monthNumber;
+        monthTimeArray_.push_back(monthRecord);
         auto yearIt = std::find_if(yearTimeArray_.begin(), yearTimeArray_.end(),
-                                   [&](const auto& y) { return y->year == monthRecord->year; });
+                                   [&](const auto& y) { return y->year == year; });
         if (yearIt == yearTimeArray_.end()) {
             auto yearRecord = std::make_shared<CloudPhotoYearDate>();
-            yearRecord->year = monthRecord->year;
-            yearRecord->months = {monthRecord};
+            yearRecord->year = year;
+            yearRecord->months = {std::move(monthRecord)};
             yearTimeArray_.push_back(std::move(yearRecord));
-        } else if (std::none_of((*yearIt)->months.begin(), (*yearIt)->months.end(),
-                                [&](const auto& m) { return m->isEqual(*monthRecord); })) {
-            auto months = (*yearIt)->months;  // replaced as a whole: snapshots keep the old one
-            months.push_back(monthRecord);
+        } else {
+            // Replaced as a whole: snapshots keep the old one.
             auto replaced = std::make_shared<CloudPhotoYearDate>(**yearIt);
-            replaced->months = std::move(months);
+            replaced->months.push_back(std::move(monthRecord));
             *yearIt = std::move(replaced);
         }
     }
