@@ -324,17 +324,23 @@ std::shared_ptr<ListWorkerData> AlbumListWorker::constructItemDataList() {
             if (const auto delegate = self->assetDelegate.lock()) delegate->didSelectedDateHead(title);
         };
         section->headerData = std::make_shared<DateAlbumListItemData>(std::move(header));
-        const auto images = structureShwoEmptyImage(*group);
-        const auto& entries = *images->imageFiles;
-        const std::size_t strips = (entries.size() + kRowWidth - 1) / kRowWidth;
+        // The scratch list keeps only the last day's record, so a day of placeholders before it needs
+        // no record of its own: its strips come from its count.
+        const bool placeholders = group->photoArray.empty();
+        std::shared_ptr<DateImages> images;
+        if (!placeholders || group == dateGroupList.back()) images = structureShwoEmptyImage(*group);
+        const std::size_t entryCount = images ? images->imageFiles->size()
+                                              : static_cast<std::size_t>(std::max<std::int64_t>(group->photoDate->count, 0));
+        const std::size_t strips = (entryCount + kRowWidth - 1) / kRowWidth;
         section->itemDataList.reserve(strips);
         for (std::size_t k = 0; k < strips; ++k) {
             auto strip = makeStrip(worker, counter + static_cast<std::int64_t>(k), static_cast<std::int64_t>(k),
                                    group->photoDate->date);
-            const std::size_t end = std::min(entries.size(), (k + 1) * kRowWidth);
-            if (group->photoArray.empty()) {
+            const std::size_t end = std::min(entryCount, (k + 1) * kRowWidth);
+            if (placeholders) {
                 strip->images.resize(end - k * kRowWidth);   // a day not loaded yet: placeholders only
             } else {
+                const auto& entries = *images->imageFiles;
                 strip->images.reserve(end - k * kRowWidth);
                 for (std::size_t i = k * kRowWidth; i < end; ++i)
                     strip->images.push_back(entries[i].isNull() ? nullptr : entries[i].object());

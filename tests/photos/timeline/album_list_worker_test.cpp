@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
@@ -107,6 +109,15 @@ TEST_F(AlbumListWorkerTest, DaysAreDrawnAsPlaceholdersFromTheirCounts) {
     EXPECT_EQ(worker->getIndexByDate(platform::Date{march1->date.secondsSince1970 + 3600 * 12}), 1);   // same day, later hour
     EXPECT_EQ(worker->getIndexByDate(timelineDay(2015, 3, 2, 1)->date), AlbumListWorker::kNotFound);
     EXPECT_EQ(worker->getIndexByDate(std::nullopt), AlbumListWorker::kNotFound);
+    // The scratch list is left with the last day's record: its date and its placeholders.
+    ASSERT_EQ(worker->daysImagesList.size(), 1u);
+    const auto last = worker->daysImagesList.front();
+    ASSERT_TRUE(last->date && last->imageFiles);
+    using Text = std::optional<std::string>;
+    EXPECT_EQ(std::make_tuple(last->date->year, last->date->month, last->date->day),
+              std::make_tuple(Text("2015"), Text("03"), Text("01")));
+    EXPECT_EQ(last->imageFiles->size(), 2u);
+    EXPECT_EQ(worker->FindDateImagesByRankDate(*last->date), last);
 }
 
 TEST_F(AlbumListWorkerTest, AReceivedPageRefillsOnlyItsDayInPlace) {
