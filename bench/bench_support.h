@@ -31,6 +31,14 @@ namespace bench {
 // Repetitions of each side, unless the command line or the benchmark says otherwise.
 inline constexpr int kRepetitions = 5;
 
+// For sides whose iteration takes a few milliseconds: fifteen repetitions of at least 0.2 s each
+// instead of five of 0.5 s, so that the medians stand on more rounds and a slow spell of the machine
+// falls into fewer of them. `BENCHMARK(BM_X)->Apply(bench::manyShortRepetitions)`.
+inline constexpr int kShortRepetitions = 15;
+inline void manyShortRepetitions(benchmark::internal::Benchmark* side) {
+    side->Repetitions(kShortRepetitions)->MinTime(0.2);
+}
+
 // What a benchmark compares: sides against each other, or one long run against a bound.
 enum class Runs { Sides, One };
 

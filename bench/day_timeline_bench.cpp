@@ -42,7 +42,7 @@ void BM_LayOutDayTimeline(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_LayOutDayTimeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutDayTimeline)->Unit(benchmark::kMillisecond)->Apply(bench::manyShortRepetitions);
 
 // The least a list can do with the counts: one section and one plain record per strip.
 struct TimelineBenchRow {
@@ -69,7 +69,7 @@ void BM_PlainRowsFromCounts(benchmark::State& state) {
         benchmark::DoNotOptimize(sections.size());
     }
 }
-BENCHMARK(BM_PlainRowsFromCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRowsFromCounts)->Unit(benchmark::kMillisecond)->Apply(bench::manyShortRepetitions);
 
 // Applying a page: the other days' sections must stay the very same objects.
 void BM_ApplyOnePage(benchmark::State& state) {

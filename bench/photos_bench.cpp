@@ -38,7 +38,7 @@ void BM_RebuildDayMonthYearLists(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_RebuildDayMonthYearLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildDayMonthYearLists)->Unit(benchmark::kMillisecond)->Apply(bench::manyShortRepetitions);
 
 // The plain loop a careful engineer writes over the same records: one calendar reading a day with one
 // reused calendar, and the day, month and year rows as plain structs, grouped as the days come
@@ -78,7 +78,7 @@ void BM_PlainLoopOverTheDays(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_PlainLoopOverTheDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopOverTheDays)->Unit(benchmark::kMillisecond)->Apply(bench::manyShortRepetitions);
 
 }  // namespace
 

@@ -92,8 +92,8 @@ void BM_ReadAndDecodeFiles(benchmark::State& state) {
 
 // Repeated, and (unless the command line says otherwise) interleaved at random, so that a change of
 // the machine's load touches both alike; the ratio is taken from the medians.
-BENCHMARK(BM_LoadCachedThumbnailsIntoViews)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndDecodeFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCachedThumbnailsIntoViews)->Unit(benchmark::kMillisecond)->Apply(bench::manyShortRepetitions);
+BENCHMARK(BM_ReadAndDecodeFiles)->Unit(benchmark::kMillisecond)->Apply(bench::manyShortRepetitions);
 
 
 }  // namespace

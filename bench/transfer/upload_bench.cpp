@@ -337,9 +337,9 @@ void BM_PlainMd5AndCurlPut(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0) * kMiB);
 }
 
-// One upload a repetition; five repetitions of each side, interleaved with the other's.
-BENCHMARK(BM_PlainMd5AndCurlPut)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_UploadQueue)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+// One upload a repetition; nine repetitions of each side, interleaved with the other's.
+BENCHMARK(BM_PlainMd5AndCurlPut)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
+BENCHMARK(BM_UploadQueue)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
