@@ -203,8 +203,8 @@ void Thread::join() {
 //   ends. The check passes over a live thread whose kernel id it still files under a thread that
 //   ended unjoined (ids come round again soon on a busy machine), and these, held only by that
 //   thread's own storage, look lost. Whatever else a thread keeps for long lives where
-//   the check sees it (the date formatters and calendars in their pools, a thread's name in fixed
-//   bytes).
+//   the check sees it (the date formatters and calendars and the XPath contexts in their pools, a
+//   thread's name in fixed bytes).
 // - libupnp answers a search after a random delay through its timer thread; a search that reaches
 //   a device while UpnpFinish runs can schedule its answer after that thread was shut down, and the
 //   answer (its list node, timer event and reply), made where libupnp takes the search in, is never

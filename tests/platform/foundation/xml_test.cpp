@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -50,6 +54,24 @@ TEST(Xml, XPathFromAContextNode) {
     EXPECT_EQ(texts(a.xpath(".//b")), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(texts(a.xpath("//b")), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(a.xpath("..").at(0), *doc->root());
+}
+
+// Queries run at once on several threads, each on documents of its own, each finding only its own
+// document's nodes: a context is lent to one query at a time.
+TEST(Xml, XPathQueriesOnManyThreadsAtOnceEachSeeTheirOwnDocument) {
+    constexpr int kThreads = 8, kQueries = 200;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &wrong] {
+            const std::string mine = "thread " + std::to_string(t);
+            for (int i = 0; i < kQueries; ++i) {
+                const auto doc = XmlDocument::parse("<r><a>" + mine + "</a><a>" + std::to_string(i) + "</a></r>");
+                if (!doc || texts(doc->xpath("/r/a")) != std::vector<std::string>{mine, std::to_string(i)}) ++wrong;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Xml, ElementsAttributesAndText) {
