@@ -17,12 +17,11 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/icu_strings.h"
+#include "platform/foundation/lent_pool.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
 namespace {
-
-constexpr std::size_t kMaxCachedKeys = 64;
 
 using icu_strings::fromUtf8;
 using icu_strings::toUtf8;
@@ -56,64 +55,9 @@ std::string resolvedZone(const std::string& zoneId) { return zoneId.empty() ? de
 
 icu::TimeZone* newZone(const std::string& zoneId) { return icu::TimeZone::createTimeZone(fromUtf8(zoneId)); }
 
-// ICU formatters and calendars by key (pattern, locale and zone; or zone), each lent to one thread
-// at a time and kept for the next borrower: they are not safe to share between threads, threads come
-// and go (a queue starts one for a burst of requests), and making one reads the locale's or zone's
-// data, which costs more than the use. Kept here rather than in a thread's own storage, so that what
-// a thread holds stays in sight of the leak check even when the thread is hidden from it (a thread
-// that ended unjoined leaves its kernel id to a new thread, which the check then passes over).
-template <typename T>
-class LentPool {
-public:
-    static LentPool& instance() {
-        static auto* pool = new LentPool;   // never destroyed: threads may outlive statics
-        return *pool;
-    }
-
-    std::unique_ptr<T> borrow(const std::string& key) {
-        std::lock_guard lock(mutex_);
-        auto it = idle_.find(key);
-        if (it == idle_.end() || it->second.empty()) return nullptr;
-        auto held = std::move(it->second.back());
-        it->second.pop_back();
-        return held;
-    }
-
-    void giveBack(const std::string& key, std::unique_ptr<T> held) {
-        std::lock_guard lock(mutex_);
-        if (idle_.size() >= kMaxCachedKeys && !idle_.contains(key)) idle_.clear();
-        auto& kept = idle_[key];
-        if (kept.size() < kMaxIdlePerKey) kept.push_back(std::move(held));
-    }
-
-private:
-    static constexpr std::size_t kMaxIdlePerKey = 16;
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<T>>> idle_;
-};
-
-// One lent from its pool for one use (made when none is idle); given back when it goes.
-template <typename T>
-class Lent {
-public:
-    template <typename Make>
-    Lent(std::string key, Make make) : key_(std::move(key)), held_(LentPool<T>::instance().borrow(key_)) {
-        if (!held_) held_ = make();
-    }
-    ~Lent() {
-        if (held_) LentPool<T>::instance().giveBack(key_, std::move(held_));
-    }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-
-    T* get() const { return held_.get(); }
-    T* operator->() const { return held_.get(); }
-    explicit operator bool() const { return held_ != nullptr; }
-
-private:
-    std::string key_;
-    std::unique_ptr<T> held_;
-};
+// ICU formatters and calendars by key (pattern, locale and zone; or zone): making one reads the
+// locale's or zone's data, which costs more than the use.
+using detail::Lent;
 
 class LentFormatter : public Lent<icu::SimpleDateFormat> {
 public:

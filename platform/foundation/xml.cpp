@@ -11,6 +11,7 @@
 #include <libxml/xmlstring.h>
 #include <libxml/xpath.h>
 
+#include "platform/foundation/lent_pool.h"
 #include "platform/foundation/text.h"
 
 namespace platform {
@@ -58,63 +59,19 @@ bool isHandled(const xmlNode* node) {
 
 void ignoreError(void*, xmlError*) {}
 
-// XPath contexts, each lent to one query at a time and kept for the next (pointed at each query's
-// document and node): a new one registers every XPath function anew, which costs more than a small
-// query. Kept here rather than in a thread's own storage, so that an idle one stays in sight of the
-// leak check even when its thread is hidden from it (a thread that ended unjoined leaves its kernel
-// id to a new thread, which the check then passes over).
-class ContextPool {
-public:
-    static ContextPool& instance() {
-        static auto* pool = new ContextPool;   // never destroyed: threads may outlive statics
-        return *pool;
-    }
-
-    xmlXPathContext* borrow() {
-        {
-            std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                xmlXPathContext* context = idle_.back();
-                idle_.pop_back();
-                return context;
-            }
-        }
-        return xmlXPathNewContext(nullptr);
-    }
-
-    void giveBack(xmlXPathContext* context) {
-        {
-            std::lock_guard lock(mutex_);
-            if (idle_.size() < kMaxIdle) {
-                idle_.push_back(context);
-                return;
-            }
-        }
-        xmlXPathFreeContext(context);
-    }
-
-private:
-    static constexpr std::size_t kMaxIdle = 16;
-    std::mutex mutex_;
-    std::vector<xmlXPathContext*> idle_;
+// XPath contexts, lent to one query at a time (pointed at each query's document and node) and kept
+// for the next: a new one registers every XPath function anew, which costs more than a small query.
+struct FreeXPathContext {
+    void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
 };
-
-struct LentContext {
-    xmlXPathContext* const context = ContextPool::instance().borrow();
-    LentContext() = default;
-    LentContext(const LentContext&) = delete;
-    LentContext& operator=(const LentContext&) = delete;
-    ~LentContext() {
-        if (context) ContextPool::instance().giveBack(context);
-    }
-};
+using LentContext = detail::Lent<xmlXPathContext, FreeXPathContext>;
 
 std::vector<xmlNode*> evaluate(xmlDoc* doc, xmlNode* context, std::string_view expression) {
     std::vector<xmlNode*> found;
     const std::string source(expression);
     if (source.find('\0') != std::string::npos) return found;
-    const LentContext lent;
-    xmlXPathContext* xpath = lent.context;
+    const LentContext lent({}, [] { return LentContext::Held(xmlXPathNewContext(nullptr)); });
+    xmlXPathContext* xpath = lent.get();
     if (!xpath) return found;
     xpath->doc = doc;
     xpath->node = context;
