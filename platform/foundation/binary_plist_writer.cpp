@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "plist.h"
+#include "text.h"
 
 // The helpers stand in a namespace of their own: sources are compiled in batches.
 namespace platform::plist::bplist {
@@ -52,8 +53,7 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-// The UTF-16 code units of UTF-8 text, handed to `unit` in turn; a byte that starts no sequence
-// reads as U+FFFD.
+// The UTF-16 code units of well-formed UTF-8 text (text::isValidUtf8), handed to `unit` in turn.
 template <class Unit>
 void forEachUtf16(std::string_view text, Unit unit) {
     const std::size_t size = text.size();
@@ -245,11 +245,21 @@ std::optional<std::uint64_t> BinaryWriter::textOf(bool key, std::string_view val
     HashedNumbers& index = key ? keys_ : texts_;
     bool added = false;
     const auto place = index.findOrAdd(hash, views_.size(), [&](std::uint64_t known) { return views_[known] == value; }, added);
-    if (!added) return textNumbers_[place];
-    const std::uint64_t number = offsets_.size();
+    if (!added) {
+        if (textNumbers_[place] == kRefused) return std::nullopt;
+        return textNumbers_[place];
+    }
     views_.push_back(value);
+    const bool ascii = bplist::isAscii(value);
+    // Ill-formed UTF-8 (an overlong form, a surrogate, past U+10FFFF, cut short) has no UTF-16 form
+    // the reader takes back: refused, and remembered as refused.
+    if (!ascii && !text::isValidUtf8(value)) {
+        textNumbers_.push_back(kRefused);
+        return std::nullopt;
+    }
+    const std::uint64_t number = offsets_.size();
     textNumbers_.push_back(static_cast<std::uint32_t>(number));
-    if (bplist::isAscii(value)) {
+    if (ascii) {
         std::uint8_t* out = add(markerSize(value.size()) + value.size());
         out = bplist::putMarker(out, 0x50, value.size());
         if (!value.empty()) std::memcpy(out, value.data(), value.size());

@@ -46,7 +46,8 @@ public:
     }
     // nullopt for a date outside 1933-2069 (libplist's 32-bit seconds since 2001).
     std::optional<std::uint64_t> date(Date value);
-    // nullopt for text holding NUL (libplist's texts end at NUL).
+    // nullopt for text holding NUL (libplist's texts end at NUL) or not well-formed UTF-8
+    // (text::isValidUtf8), which no reader takes back.
     std::optional<std::uint64_t> text(std::string_view value);
     // As text(), with the hash prefetchText() gave for the same text.
     std::optional<std::uint64_t> text(std::string_view value, std::uint64_t hash);
@@ -152,7 +153,8 @@ private:
     // their hash.
     HashedNumbers integers_, reals_, dates_, uids_, texts_, keys_;
     std::vector<std::string_view> views_;
-    std::vector<std::uint32_t> textNumbers_;   // the object number of each of views_
+    std::vector<std::uint32_t> textNumbers_;   // the object number of each of views_; kRefused for ill-formed text
+    static constexpr std::uint32_t kRefused = 0xFFFFFFFF;
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true
     static constexpr std::uint64_t kDenseReferences = 1u << 22;
     std::vector<std::uint32_t> referenceNumbers_;   // number + 1 of each reference below kDenseReferences

@@ -17,6 +17,7 @@
 
 #include "binary_plist_writer.h"
 #include "file_manager.h"
+#include "text.h"
 
 namespace platform::plist {
 
@@ -416,6 +417,10 @@ std::optional<Value> toValue(plist_t node, int depth) {
     }
 }
 
+// The library's texts end at NUL, and ill-formed UTF-8 would not read back as it was written (the
+// binary writer refuses both alike).
+bool hasTextForm(const std::string& text) { return text.find('\0') == std::string::npos && text::isValidUtf8(text); }
+
 // nullptr when the value has no property-list form.
 Node toNode(const Value& value) {
     switch (value.type()) {
@@ -423,7 +428,7 @@ Node toNode(const Value& value) {
     case Value::Type::Integer: return Node(plist_new_uint(static_cast<std::uint64_t>(value.toInt())));
     case Value::Type::Real: return Node(plist_new_real(value.toDouble()));
     case Value::Type::Text:
-        if (value.text().find('\0') != std::string::npos) return nullptr;   // the library's texts end at NUL
+        if (!hasTextForm(value.text())) return nullptr;
         return Node(plist_new_string(value.text().c_str()));
     case Value::Type::Data: {
         const auto& bytes = value.data();
@@ -453,7 +458,7 @@ Node toNode(const Value& value) {
         Node dictionary(plist_new_dict());
         for (const auto& [key, element] : value.dictionary()) {
             Node child = toNode(element);
-            if (!child || key.find('\0') != std::string::npos) return nullptr;
+            if (!child || !hasTextForm(key)) return nullptr;
             plist_dict_set_item(dictionary.get(), key.c_str(), child.release());
         }
         return dictionary;

@@ -51,7 +51,7 @@ std::optional<Value> readFile(const std::string& path, ReadReport* report = null
 std::optional<Dictionary> dictionaryOfUniqueKeys(std::vector<Dictionary::Entry> entries, bool keepIntact,
                                                  std::size_t& skipped);
 // Empty when the value has no property-list form (null, objects, dates out of range, text or keys
-// holding NUL).
+// holding NUL or not well-formed UTF-8).
 Data serialize(const Value& value, Format format = Format::Xml);
 // Writes through a temporary file and a rename, so a torn write never stays. Returns success;
 // nothing is written for a value without property-list form.

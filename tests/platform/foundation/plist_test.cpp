@@ -13,6 +13,7 @@
 
 #include "platform/foundation/binary_plist_writer.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/object.h"
 #include "support/sandbox_fixture.h"
 #include "support/stored_mutations.h"
@@ -217,6 +218,62 @@ TEST(PlistTest, ValuesWithoutPlistFormAreRefusedAndNotWritten) {
         EXPECT_TRUE(plist::serialize(value, plist::Format::Xml).empty()) << value.describe();
         EXPECT_FALSE(plist::writeFile(path, value)) << value.describe();
         EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+// A text is written only when it reads back as it was: ill-formed UTF-8 is refused by both
+// formats, as a text and as a key, and so by the keyed archiver; every well-formed one reads back
+// byte for byte.
+TEST(PlistTest, TextsAreWrittenOnlyWhenTheyReadBackAsTheyWere) {
+    const struct Case {
+        const char* name;
+        std::string text;
+        bool wellFormed;
+    } cases[] = {
+        {"overlong two-byte slash", "a\xC0\xAF", false},
+        {"overlong three-byte", "\xE0\x80\xAF", false},
+        {"overlong four-byte", "\xF0\x80\x80\xAF", false},
+        {"lone high surrogate", "x\xED\xA0\x80y", false},
+        {"lone low surrogate", "\xED\xB0\x80", false},
+        {"surrogate pair in three-byte forms", "\xED\xA0\xBD\xED\xB8\x80", false},
+        {"just past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"largest four-byte pattern", "\xF7\xBF\xBF\xBF", false},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
+        {"truncated three-byte at the end", "中\xE4\xB8", false},
+        {"truncated four-byte before ASCII", "\xF0\x9F\x98z", false},
+        {"lone continuation byte", "\x80", false},
+        {"valid four-byte", "😀", true},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+        {"U+10000", "\xF0\x90\x80\x80", true},
+        {"U+FFFF", "\xEF\xBF\xBF", true},
+        {"U+D7FF and U+E000 beside the surrogates", "\xED\x9F\xBF\xEE\x80\x80", true},
+        {"two-byte and three-byte", "é中", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value asText(Array{c.text, "after"});
+        const Value asKey(Dictionary{{c.text, 1}});
+        for (const auto format : {plist::Format::Binary, plist::Format::Xml}) {
+            SCOPED_TRACE(format == plist::Format::Binary ? "binary" : "XML");
+            for (const Value* value : {&asText, &asKey}) {
+                const Data written = plist::serialize(*value, format);
+                if (!c.wellFormed) {
+                    EXPECT_TRUE(written.empty());
+                    continue;
+                }
+                ASSERT_FALSE(written.empty());
+                const auto back = plist::parse(written);
+                ASSERT_TRUE(back);
+                EXPECT_EQ(*back, *value);
+            }
+        }
+        // Told once and again, the binary writer refuses it both times.
+        plist::BinaryWriter writer;
+        EXPECT_EQ(writer.text(c.text).has_value(), c.wellFormed);
+        EXPECT_EQ(writer.text(c.text).has_value(), c.wellFormed);
+        const auto archived = platform::KeyedArchiver::archivedData(Value(c.text));
+        ASSERT_EQ(archived.has_value(), c.wellFormed);
+        if (archived) EXPECT_EQ(platform::KeyedUnarchiver::unarchive(*archived), Value(c.text));
     }
 }
 
