@@ -297,6 +297,45 @@ bool writeAtomically(const std::string& path, std::string_view text, unsigned mo
     return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode);
 }
 
+namespace {
+
+// Removes what the directory open at `dir` holds, through the descriptor: the directory its caller
+// locked, whatever its name has come to stand for since.
+void removeContentsAt(int dir) {
+    const int listed = ::dup(dir);
+    if (listed < 0) return;
+    DIR* entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(entries);
+    for (const auto& name : names) {
+        if (::unlinkat(dir, name.c_str(), 0) == 0 || errno != EISDIR) continue;
+        Descriptor inner(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inner.valid()) removeContentsAt(inner.get());
+        ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Whether the descriptor is the directory at `path`, and still linked.
+bool isAt(int fd, const std::string& path) {
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+// Every directory under a staged name is locked by its writer before it takes that name (the one
+// at the path is locked before it is renamed to it), and a sweep removes only the contents of the
+// directory it locked, then the name only if it is empty: a sweep never removes a tile set another
+// writer is taking in.
 StagedDirectory::StagedDirectory(std::string path) : path_(std::move(path)) {
     const auto temporary = temporaryNameOf(path_);
     if (!temporary) return;
@@ -307,21 +346,41 @@ StagedDirectory::StagedDirectory(std::string path) : path_(std::move(path)) {
     for (const auto& entry : contentsOfDirectory(dir)) {
         if (!isTemporaryOf(entry, prefix)) continue;
         const std::string leftover = join(dir, entry);
-        Descriptor fd(::open(leftover.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) removeItem(leftover);
+        Descriptor fd(::open(leftover.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        removeContentsAt(fd.get());
+        ::rmdir(leftover.c_str());
     }
-    std::string made = join(dir, prefix);
-    made.append(kTemporarySuffix);
-    if (!::mkdtemp(made.data())) return;
-    temporary_ = std::move(made);
-    // The earlier directory replaces the empty one made for the name.
-    if (::rename(path_.c_str(), temporary_.c_str()) != 0 && errno != ENOENT) return;
-    Descriptor fd(::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info;
-    // A sweep of another writer may have taken it between its creation and the lock.
-    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
-        return;
-    fd_ = fd.release();
+    // The directory at the path, locked before it is moved under the staged name; none there, or one
+    // another writer is taking in, leaves the empty one made for the name.
+    Descriptor earlier(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!earlier.valid() && errno != ENOENT) return;
+    if (earlier.valid() && ::flock(earlier.get(), LOCK_EX | LOCK_NB) != 0) earlier.close();
+    for (int attempt = 0; attempt < kStagingAttempts; ++attempt) {
+        std::string made = join(dir, prefix);
+        made.append(kTemporarySuffix);
+        if (!::mkdtemp(made.data())) return;
+        temporary_ = std::move(made);
+        // Still the directory at the path (a commit of another writer may have put its own there).
+        if (earlier.valid() && !isAt(earlier.get(), path_)) earlier.close();
+        if (earlier.valid()) {
+            // The earlier directory replaces the empty one made for the name.
+            const bool moved = ::rename(path_.c_str(), temporary_.c_str()) == 0;
+            const int error = errno;
+            if (moved && isAt(earlier.get(), temporary_)) {
+                fd_ = earlier.release();
+                return;
+            }
+            earlier.close();
+            if (!moved && error != ENOENT) return;
+        }
+        // The empty one, unless a sweep took it between its creation and the lock.
+        Descriptor fd(::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && isAt(fd.get(), temporary_)) {
+            fd_ = fd.release();
+            return;
+        }
+    }
 }
 
 StagedDirectory::~StagedDirectory() {

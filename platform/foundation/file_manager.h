@@ -62,6 +62,7 @@ public:
     bool commit();
 
 private:
+    static constexpr int kStagingAttempts = 8;   // empty directories made, each of which a sweep may take
     std::string path_, temporary_;
     std::set<std::string> written_;
     int fd_ = -1;   // the temporary, locked until the commit

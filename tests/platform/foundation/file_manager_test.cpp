@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,6 +138,39 @@ TEST_F(FileManagerTest, StagedDirectoryTakesThePlaceOfTheOldOneWholeAtItsCommitO
     EXPECT_FALSE(underFile.valid());
     EXPECT_FALSE(underFile.write("d_0_0.jpg", platform::Data{1}));
     EXPECT_FALSE(underFile.commit());
+}
+
+// Writers of one path on threads of their own, as the tile cache's writers are: one that commits
+// again and again, others that begin (sweeping for leftovers as they do) and give up. A sweep never
+// takes the directory another writer is taking in, or the empty one it made for it, so every writer
+// gets its directory.
+TEST_F(FileManagerTest, AStagedDirectoryBeingTakenInIsNeverSweptAway) {
+    const std::string tiles = path("cache/77");
+    constexpr int kCommits = 150;
+    std::atomic<bool> done{false};
+    std::atomic<int> notValid{0};
+    std::vector<std::thread> others;
+    for (int i = 0; i < 3; ++i) {
+        others.emplace_back([&] {
+            while (!done) {
+                fs::StagedDirectory givenUp(tiles);
+                if (!givenUp.valid()) ++notValid;
+            }
+        });
+    }
+    int committed = 0;
+    for (int i = 0; i < kCommits; ++i) {
+        fs::StagedDirectory writer(tiles);
+        if (!writer.valid()) {
+            ++notValid;
+            continue;
+        }
+        if (writer.write("kept.jpg", platform::Data{static_cast<std::uint8_t>(i)}) && writer.commit()) ++committed;
+    }
+    done = true;
+    for (auto& thread : others) thread.join();
+    EXPECT_EQ(notValid, 0);
+    EXPECT_GT(committed, 0);
 }
 
 TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldStateAndNoTemporaryFile) {
