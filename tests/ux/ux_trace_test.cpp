@@ -3,7 +3,11 @@
 // stopwatch and memory probe, and the method profiler on fixture screen controllers.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +17,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/thread.h"
 #include "platform/ui/view_controller.h"
 #include "support/clock_fixture.h"
 #include "ux/ApplicationUtil.h"
@@ -151,6 +156,54 @@ TEST_F(UXTraceNodeTest, ExclusiveTimeIgnoresChildrenOnOtherThreadsAndIsNeverNega
     clock().advance(0.001);
     UXTraceController::exitMethod();
     EXPECT_EQ(shortParent->exclusiveTimeMillis(), 0);
+}
+
+// Each thread keeps its own entries; the store's end drops every thread's, also those of a thread
+// that is still running, which finds none when it next looks; a forked child's thread has its own id.
+TEST_F(UXTraceNodeTest, TheStoresEndDropsEveryThreadsEntriesAndAChildOfAForkHasItsOwnId) {
+    UXTraceController::startTracingWithName("Store", this);
+    const auto root = activity()->rootTrace;
+    const auto mainNode = UXTraceController::enterMethod("viewDidLoad", "Store", root, 1);
+    ASSERT_TRUE(mainNode);
+    std::promise<void> entered, ended, looked;
+    std::shared_ptr<UXTrace> remote;
+    std::vector<std::shared_ptr<UXTrace>> stackBefore, stackAfter;
+    bool hadEntriesAfter = true;
+    std::shared_ptr<UXTrace> localAfter;
+    std::thread worker([&] {
+        remote = UXTraceController::enterMethod("viewDidLayoutSubviews", "Store", mainNode, 1);
+        stackBefore = UXThreadLocalStore::threadLocalStack();
+        entered.set_value();
+        ended.get_future().wait();
+        stackAfter = UXThreadLocalStore::threadLocalStack();
+        hadEntriesAfter = UXThreadLocalStore::hasCurrentThreadEntries();
+        localAfter = UXThreadLocalStore::threadLocalTrace();
+        looked.set_value();
+    });
+    entered.get_future().wait();
+    EXPECT_EQ(UXThreadLocalStore::threadLocalStack(), (std::vector<std::shared_ptr<UXTrace>>{root, mainNode}));
+    UXThreadLocalStore::destroyStore();
+    EXPECT_FALSE(UXThreadLocalStore::hasCurrentThreadEntries());
+    EXPECT_FALSE(UXThreadLocalStore::threadLocalTrace());
+    ended.set_value();
+    looked.get_future().wait();
+    worker.join();
+    EXPECT_EQ(stackBefore, (std::vector<std::shared_ptr<UXTrace>>{mainNode, remote}));
+    EXPECT_TRUE(stackAfter.empty());
+    EXPECT_FALSE(hadEntriesAfter);
+    EXPECT_FALSE(localAfter);
+
+    const std::uint32_t parentId = UXThreadInfo().identity();
+    EXPECT_EQ(parentId, platform::Thread::currentKernelId());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::uint32_t id = UXThreadInfo().identity();
+        _exit(id == platform::Thread::currentKernelId() && id != parentId ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(UXTraceNodeTest, UnnamedThreadsAreNumberedAfterTheNamesInTheTable) {

@@ -1,13 +1,16 @@
 #include "ux/Trace/UXTrace.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/foundation/clock.h"
-#include "platform/foundation/named_lock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
 #include "ux/Trace/UXTraceController.h"
@@ -45,33 +48,102 @@ ThreadNames& threadNames() {
     return *table;
 }
 
+// One thread's entries of the store. `present` is whether the thread has entries at all (a
+// thread's entries are dropped when its last node is popped, and every thread's by destroyStore).
 struct ThreadEntries {
     std::shared_ptr<UXTrace> threadTrace;                // "_ux_threadTrace"
     std::vector<std::shared_ptr<UXTrace>> stack;         // "_ux_threadStackTrace"
+    bool present = false;
+    std::uint64_t generation = 0;                        // of the store when last touched
+    std::uint32_t kernelId = 0;                          // the thread's, read once
 };
-using ThreadDictionaries = std::unordered_map<std::string, ThreadEntries>;
 
-std::recursive_mutex& storeLock() {
-    static auto& lock = platform::namedLock("threadDictionaryLock");
-    return lock;
+// Every thread's entries, each thread's made at its first use and found again through a pointer in
+// the thread's own storage, without a lock or a system call. They are owned here rather than in the
+// thread's storage, so that the nodes they hold stay in sight of the leak check even when the thread
+// is hidden from it (a thread that ended unjoined leaves its kernel id to a new thread, which the
+// check then passes over); a thread's entries are released when it ends. Only the owning thread
+// reads or changes its entries: destroyStore() moves the store to a new generation instead, and each
+// thread drops what it holds from an earlier one when it next looks.
+struct ThreadRegistry {
+    std::mutex mutex;   // the set of entries, not their contents
+    std::unordered_set<ThreadEntries*> entries;
+    pthread_key_t endKey{};   // each thread's entries, given back when it ends
+    std::atomic<std::uint64_t> generation{1};
+};
+
+void forgetThread(void* entries);
+void onThisThread();
+
+ThreadRegistry& threadRegistry() {
+    static auto* const registry = [] {
+        auto* made = new ThreadRegistry;   // never destroyed: threads may outlive statics
+        pthread_key_create(&made->endKey, forgetThread);
+        // The child of a fork runs on the forking thread alone, under a kernel id of its own.
+        pthread_atfork([] { threadRegistry().mutex.lock(); }, [] { threadRegistry().mutex.unlock(); }, [] {
+            threadRegistry().mutex.unlock();
+            onThisThread();
+        });
+        return made;
+    }();
+    return *registry;
 }
 
-// Guarded by storeLock().
-std::unique_ptr<ThreadDictionaries>& dictionaries() {
-    static auto* const store = new std::unique_ptr<ThreadDictionaries>;
-    return *store;
+thread_local ThreadEntries* thisThread = nullptr;
+
+void forgetThread(void* entries) {
+    auto& registry = threadRegistry();
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.entries.erase(static_cast<ThreadEntries*>(entries));
+    }
+    if (thisThread == entries) thisThread = nullptr;
+    delete static_cast<ThreadEntries*>(entries);   // the nodes are released outside the lock
 }
 
-std::string threadKey() { return std::to_string(platform::Thread::currentKernelId()); }
+// The calling thread's entries, made and registered at its first call; those of an earlier
+// generation of the store are dropped first.
+ThreadEntries& currentEntries() {
+    ThreadEntries* entries = thisThread;
+    auto& registry = threadRegistry();
+    if (!entries) [[unlikely]] {
+        entries = new ThreadEntries;
+        entries->kernelId = platform::Thread::currentKernelId();
+        {
+            std::lock_guard lock(registry.mutex);
+            registry.entries.insert(entries);
+        }
+        pthread_setspecific(registry.endKey, entries);
+        thisThread = entries;
+    }
+    const std::uint64_t generation = registry.generation.load(std::memory_order_acquire);
+    if (entries->generation != generation) [[unlikely]] {
+        entries->generation = generation;
+        entries->present = false;
+        entries->threadTrace.reset();
+        entries->stack.clear();
+    }
+    return *entries;
+}
 
+void onThisThread() {
+    if (ThreadEntries* entries = thisThread) entries->kernelId = platform::Thread::currentKernelId();
+}
+
+std::uint32_t currentThreadId() { return currentEntries().kernelId; }
+
+// The calling thread's entries, made present as the store's dictionary would add them.
 ThreadEntries& currentThreadDictionary() {
-    auto& store = dictionaries();
-    if (!store) store = std::make_unique<ThreadDictionaries>();
-    return (*store)[threadKey()];
+    auto& entries = currentEntries();
+    entries.present = true;
+    return entries;
 }
 
 void cleanupCurrentThreadLocal() {
-    if (auto& store = dictionaries()) store->erase(threadKey());
+    auto& entries = currentEntries();
+    entries.present = false;
+    entries.threadTrace.reset();
+    entries.stack.clear();
 }
 
 void setThreadLocalTrace(const std::shared_ptr<UXTrace>& trace) {
@@ -123,7 +195,7 @@ int prepareSameThread(const std::vector<std::shared_ptr<UXTrace>>& stack, const 
 
 // --- UXThreadInfo
 
-UXThreadInfo::UXThreadInfo() : identity_(platform::Thread::currentKernelId()) {
+UXThreadInfo::UXThreadInfo() : identity_(currentThreadId()) {
     std::string name = platform::RunLoop::isMainThread() ? "Main Thread" : platform::Thread::currentGivenName();
     if (name.empty()) {
         auto& table = threadNames();
@@ -224,11 +296,8 @@ std::string UXTrace::description() const { return "<(UXTrace:" + tracePointerTex
 // --- UXThreadLocalStore
 
 std::shared_ptr<UXTrace> UXThreadLocalStore::threadLocalTrace() {
-    std::lock_guard lock(storeLock());
-    auto& store = dictionaries();
-    if (!store) return nullptr;
-    const auto it = store->find(threadKey());
-    return it == store->end() ? nullptr : it->second.threadTrace;
+    const auto& entries = currentEntries();
+    return entries.present ? entries.threadTrace : nullptr;
 }
 
 void UXThreadLocalStore::setThreadRootTrace(const std::shared_ptr<UXTrace>& root) {
@@ -236,12 +305,9 @@ void UXThreadLocalStore::setThreadRootTrace(const std::shared_ptr<UXTrace>& root
         traceLog(8, __LINE__, "+[UXThreadLocalStore setThreadRootTrace:]", "Attempted to load a nil trace.");
         return;
     }
-    {
-        std::lock_guard lock(storeLock());
-        auto& entries = currentThreadDictionary();
-        entries.threadTrace = root;
-        entries.stack.assign(1, root);
-    }
+    auto& entries = currentThreadDictionary();
+    entries.threadTrace = root;
+    entries.stack.assign(1, root);
     traceLog(8, __LINE__, "+[UXThreadLocalStore setThreadRootTrace:]", "Trace " + describe(root) + " is now active");
 }
 
@@ -254,7 +320,6 @@ bool UXThreadLocalStore::pushChild(const std::shared_ptr<UXTrace>& child, const 
         return false;
     }
     const bool same = isThreadMatch(child, parent);
-    std::lock_guard lock(storeLock());
     auto& entries = currentThreadDictionary();
     if (same)
         prepareSameThread(entries.stack, child, parent, entries.threadTrace);
@@ -269,9 +334,8 @@ bool UXThreadLocalStore::popCurrentTraceIfEqualTo(const std::shared_ptr<UXTrace>
                                                   std::shared_ptr<UXTrace>* parent) {
     if (parent) parent->reset();
     if (!trace) return false;
-    std::lock_guard lock(storeLock());
     auto& entries = currentThreadDictionary();
-    if (trace->threadInfo->identity() != platform::Thread::currentKernelId()) {
+    if (trace->threadInfo->identity() != entries.kernelId) {
         traceLog(8, __LINE__, "+[UXThreadLocalStore popCurrentTraceIfEqualTo:returningParent:]",
                  "<Activity: \"" + activityName() + "\"> popCurrentTrace: exited trace is not on the current thread! et=" +
                      describe(trace) + ", tlc=" + describe(entries.threadTrace));
@@ -302,12 +366,10 @@ bool UXThreadLocalStore::popCurrentTraceIfEqualTo(const std::shared_ptr<UXTrace>
 }
 
 void UXThreadLocalStore::destroyStore() {
-    std::unique_ptr<ThreadDictionaries> dropped;
-    {
-        std::lock_guard lock(storeLock());
-        dropped = std::move(dictionaries());
-    }
-    dropped.reset();   // the nodes are released outside the lock
+    // Each thread drops its entries of the generation before when it next looks; the calling
+    // thread's go at once.
+    threadRegistry().generation.fetch_add(1, std::memory_order_acq_rel);
+    currentEntries();
 }
 
 bool UXThreadLocalStore::isThreadMatch(const std::shared_ptr<UXTrace>& child, const std::shared_ptr<UXTrace>& parent) {
@@ -320,15 +382,8 @@ bool UXThreadLocalStore::validateIsSerialParent(const std::shared_ptr<UXTrace>& 
 }
 
 std::vector<std::shared_ptr<UXTrace>> UXThreadLocalStore::threadLocalStack() {
-    std::lock_guard lock(storeLock());
-    auto& store = dictionaries();
-    if (!store) return {};
-    const auto it = store->find(threadKey());
-    return it == store->end() ? std::vector<std::shared_ptr<UXTrace>>() : it->second.stack;
+    const auto& entries = currentEntries();
+    return entries.present ? entries.stack : std::vector<std::shared_ptr<UXTrace>>();
 }
 
-bool UXThreadLocalStore::hasCurrentThreadEntries() {
-    std::lock_guard lock(storeLock());
-    auto& store = dictionaries();
-    return store && store->contains(threadKey());
-}
+bool UXThreadLocalStore::hasCurrentThreadEntries() { return currentEntries().present; }

@@ -68,7 +68,8 @@ private:
     double exclusiveTimeMillis_ = 0;
 };
 
-// Class operations only; every one holds the process-wide lock "threadDictionaryLock".
+// Class operations only, each on the calling thread's own entries, which the thread finds without a
+// lock; destroyStore() drops every thread's.
 class UXThreadLocalStore {
 public:
     static std::shared_ptr<UXTrace> threadLocalTrace();
