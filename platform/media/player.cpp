@@ -78,8 +78,8 @@ std::int64_t totalFromContentRange(const std::optional<std::string>& range) {
     }
 }
 
-bool isFileURL(const std::string& url) { return url.rfind("file://", 0) == 0; }
-bool isHTTPURL(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool isFileURL(const std::string& url) { return url::afterScheme(url, "file").has_value(); }
+bool isHTTPURL(const std::string& url) { return url::isHttpAddress(url); }
 
 // An HTTP live-stream list by its address: the path's extension is "m3u8" in any case.
 bool isLiveStreamList(const std::string& url) {
@@ -116,7 +116,7 @@ std::string firstSegment(const std::string& list, const std::string& listURL) {
 }
 
 std::string filePath(const std::string& url) {
-    std::string path = url.substr(7);
+    std::string path(url::afterScheme(url, "file").value_or(""));
     if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
     return path;
 }

@@ -88,6 +88,16 @@ std::optional<std::string> schemeOf(std::string_view text) {
     return lower(*scheme);
 }
 
+std::optional<std::string_view> afterScheme(std::string_view text, std::string_view scheme) {
+    if (text.size() < scheme.size() + 3 || text.substr(scheme.size(), 3) != "://") return std::nullopt;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return std::nullopt;
+    }
+    return text.substr(scheme.size() + 3);
+}
+
+bool isHttpAddress(std::string_view text) { return afterScheme(text, "http") || afterScheme(text, "https"); }
+
 std::optional<std::string> resolve(std::string_view base, std::string_view reference) {
     if (parse(reference)) return std::string(reference);
     if (!parse(base)) return std::nullopt;

@@ -35,6 +35,12 @@ std::optional<Parts> parse(std::string_view text);
 // The scheme (lower case) of text that reads as "scheme://...", also where it has no host ("file:///x").
 std::optional<std::string> schemeOf(std::string_view text);
 
+// What follows "scheme://" in text that starts so, the scheme written in any case (`scheme` in lower
+// case); none for text that does not. The test of an address's scheme by its prefix.
+std::optional<std::string_view> afterScheme(std::string_view text, std::string_view scheme);
+// Whether text starts with "http://" or "https://", in any case.
+bool isHttpAddress(std::string_view text);
+
 // A reference ("x", "/x", "//host/x", "?q", or an absolute address) resolved against an absolute base
 // address; none when the base is not one or the result does not parse.
 std::optional<std::string> resolve(std::string_view base, std::string_view reference);

@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text.h"
 #include "platform/net/http.h"
+#include "platform/net/url_parts.h"
 #include "share/ShareToasts.h"
 #include "storage/Util.h"
 
@@ -65,8 +66,7 @@ void installMarketingLinkSender() {
 
 platform::Data readAddressData(const std::string& address) {
     if (address.empty()) return {};
-    constexpr std::string_view fileScheme = "file://";
-    if (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) {
+    if (platform::url::isHttpAddress(address)) {
         platform::http::Exchange exchange;
         platform::http::Request request;
         request.url = address;
@@ -75,7 +75,7 @@ platform::Data readAddressData(const std::string& address) {
         return result.body;
     }
     std::string path = address;
-    if (path.rfind(fileScheme, 0) == 0) path = platform::text::percentDecode(path.substr(fileScheme.size())).value_or("");
+    if (const auto rest = platform::url::afterScheme(address, "file")) path = platform::text::percentDecode(*rest).value_or("");
     return platform::fs::readFile(path).value_or(platform::Data{});
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/marketing_actions.h"
 #include "platform/device/pasteboard.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/device/social_sdks.h"
 #include "platform/device/url_schemes.h"
@@ -206,6 +207,18 @@ TEST_F(SocialShareTest, ALargeLinkThumbnailIsReducedToTheAppsLimit) {
     WeiChatManager().sendLinkContentWithImgUrl(5, "http://l/w", "/nowhere.jpg", "T", "D");
     ASSERT_TRUE(runMainUntil([] { return !SocialApp::weChat().requests().empty(); }));
     EXPECT_FALSE(SocialApp::weChat().requests()[0].thumbImage);
+}
+
+// A picture's address is read by its scheme, written in any case; a file address's path is
+// percent-decoded, a bare path read as it is.
+TEST_F(SocialShareTest, APictureAddressIsReadByItsSchemeInAnyCase) {
+    const auto path = (std::filesystem::path(sandbox->home()) / "a b.jpg").string();
+    std::ofstream(path, std::ios::binary) << "bytes";
+    const platform::Data bytes{'b', 'y', 't', 'e', 's'};
+    const std::string encoded = platform::text::percentEncode(path, std::string(platform::text::kUrlUnreserved) + "/");
+    for (const std::string& address : {"file://" + encoded, "FILE://" + encoded, "File://" + encoded, path})
+        EXPECT_EQ(readAddressData(address), bytes) << address;
+    EXPECT_TRUE(readAddressData("FILE:///nowhere.jpg").empty());
 }
 
 TEST_F(SocialShareTest, AMissingOrTooOldAppShowsTheAvailabilityToastAndNothingIsSent) {

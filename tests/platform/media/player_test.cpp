@@ -87,6 +87,18 @@ TEST_F(MediaPlayerTest, AFileIsProbedForItsDurationAndPlaysOnTheClockToItsEnd) {
     EXPECT_EQ(player->rate(), 0);
 }
 
+// The scheme is read in any case, as every address's is.
+TEST_F(MediaPlayerTest, AFileAddressWithItsSchemeInCapitalsPlaysItsFile) {
+    const std::string url = writeFile("loud.wav", testsupport::wavTone(1.0));
+    for (const std::string scheme : {"FILE://", "File://"}) {
+        auto item = PlayerItem::withURL(scheme + url.substr(7));
+        ASSERT_TRUE(item) << scheme;
+        ASSERT_TRUE(runMainUntil([&] { return item->status() != PlayerStatus::Unknown; })) << scheme;
+        EXPECT_EQ(item->status(), PlayerStatus::ReadyToPlay) << scheme;
+        EXPECT_NEAR(item->duration(), 1.0, 0.01) << scheme;
+    }
+}
+
 TEST_F(MediaPlayerTest, AnUnreadableFormatFailsWithTheFormatErrorBeforeItsStatus) {
     auto item = PlayerItem::withURL(writeFile("song.mp3", testsupport::notMedia()));
     std::vector<std::string> heard;

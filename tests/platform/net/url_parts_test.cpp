@@ -65,6 +65,34 @@ TEST(UrlPartsTest, SchemesOfAddressesWithAndWithoutAHost) {
     EXPECT_FALSE(platform::url::schemeOf("/relative"));
 }
 
+TEST(UrlPartsTest, ASchemeIsReadFromItsPrefixInAnyCase) {
+    const struct {
+        const char* text;
+        const char* scheme;
+        const char* rest;   // null: none
+    } cases[] = {
+        {"file:///tmp/a b.jpg", "file", "/tmp/a b.jpg"},
+        {"FILE:///tmp/x", "file", "/tmp/x"},
+        {"File://localhost/x", "file", "localhost/x"},
+        {"HTTPS://Host/x", "https", "Host/x"},
+        {"https://h/x", "http", nullptr},
+        {"http:/h/x", "http", nullptr},
+        {"file:", "file", nullptr},
+        {"file://", "file", ""},
+        {"xfile:///x", "file", nullptr},
+        {"/tmp/file:///x", "file", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto rest = platform::url::afterScheme(c.text, c.scheme);
+        EXPECT_EQ(rest.has_value(), c.rest != nullptr) << c.text;
+        if (rest && c.rest) EXPECT_EQ(*rest, c.rest) << c.text;
+    }
+    EXPECT_TRUE(platform::url::isHttpAddress("HTTP://h/x"));
+    EXPECT_TRUE(platform::url::isHttpAddress("Https://h/x"));
+    EXPECT_FALSE(platform::url::isHttpAddress("httpx://h/x"));
+    EXPECT_FALSE(platform::url::isHttpAddress("ftp://h/x"));
+}
+
 TEST(UrlPartsTest, ResolvesReferencesAgainstABase) {
     const struct {
         const char* base;
