@@ -166,6 +166,43 @@ TEST_F(BackupScreenTest, AnOutsideChangeWhileIdleUpdatesTheLocalCount) {
     ASSERT_TRUE(runMainUntil([&] { return screen->nativeText->text() == "2"; }));
 }
 
+// One rule for the restore button on every change to the address book, a grant while the screen
+// is open as much as an outside change: both buttons enabled, with the cloud's count "0" or not yet
+// in; the count's answer disables the restore at "0". A restore asked for then asks first.
+TEST_F(BackupScreenTest, EveryChangeToTheBookEnablesTheRestoreWhichAsksFirstWhenTheCloudIsEmpty) {
+    auto& book = platform::AddressBook::shared();
+    book.resetAuthorization();
+    book.setAuthorizationStatus(platform::AddressBook::Denied);
+    importPeople({{0, "A", "B", {}}, {0, "C", "D", {}}});
+    auto screen = open();
+    for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_FALSE(screen->recovery_button->isEnabled());
+    emulator_->holdAnswers("/contacts", true);
+    book.setAuthorizationStatus(platform::AddressBook::Authorized);   // granted in the settings
+    ASSERT_TRUE(runMainUntil([&] {
+        return screen->canRunNext && screen->nativeText->text() == "2" && emulator_->heldRequests("/contacts").size() == 1;
+    }));
+    EXPECT_EQ(screen->cloudText->text(), "0");
+    EXPECT_TRUE(screen->backup_button->isEnabled());
+    EXPECT_TRUE(screen->recovery_button->isEnabled());   // as after any change, the count not yet in
+    emulator_->holdAnswers("/contacts", false);
+    emulator_->releaseHeldRequests();
+    ASSERT_TRUE(runMainUntil([&] { return !screen->recovery_button->isEnabled(); }));   // the answer: "0"
+    EXPECT_TRUE(screen->backup_button->isEnabled());
+
+    platform::AddressBook::shared().importPeople({{0, "E", "F", {}}});   // another application's change
+    ASSERT_TRUE(runMainUntil([&] { return screen->nativeText->text() == "3"; }));
+    EXPECT_TRUE(screen->recovery_button->isEnabled());
+    EXPECT_EQ(screen->cloudText->text(), "0");
+    stage_->ui.tap("recovery_button");
+    stage_->ui.advance(0.5);
+    stage_->ui.tap("确定");
+    ASSERT_TRUE(runMainUntil([&] { return !questions.empty(); }));
+    EXPECT_EQ(questions[0], "提示|您的云端联系人为零，恢复将导致本机联系人数据为零,确认执行?|取消|确定");
+    pendingAnswer(0);
+    EXPECT_EQ(platform::AddressBook::shared().people().size(), 3u);
+}
+
 TEST_F(BackupScreenTest, RefusedAccessAlertsOncePerRequestAndStillAsks) {
     auto& book = platform::AddressBook::shared();
     book.resetAuthorization();

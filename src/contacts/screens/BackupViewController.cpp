@@ -218,18 +218,18 @@ void BackupViewController::viewWillAppear(bool animated) {
             engine().setDelegate(self());
             upDateProgress(running, false, false);
         } else {
+            initUIState();
             followCloudCount();
+            setBackUPEnable(cloudText->text());
         }
     }
     setBackupsTime(platform::UserDefaults::standard().stringForKey(kBackupsTimeKey));
 }
 
 void BackupViewController::followCloudCount() {
-    initUIState();
     cloudText->setText("0");
     engine().setDelegate(self());
     engine().searchContactInfo();
-    setBackUPEnable(cloudText->text());
 }
 
 void BackupViewController::viewWillDisappear(bool animated) {
@@ -312,9 +312,11 @@ void BackupViewController::contactsCount(std::uint64_t count, std::optional<plat
     });
 }
 
-// The access answer and outside changes: the screen follows them as its appearance would, so that
-// a grant while it is open shows the cloud's count and the outcome of the backup that follows, and
-// a refusal disables the buttons and says why.
+// The access answer and outside changes. With no operation running, any change, a grant included,
+// enables both buttons whatever the cloud's count: a restore from an empty cloud asks before it
+// removes anything. A grant while the screen is open also asks for the cloud's count and makes the
+// screen the engine's delegate, so that it shows that count and the outcome of a backup; the count's
+// answer sets the restore button as every such answer does. A refusal disables the buttons and says why.
 void BackupViewController::addressBookDidChangeNotification() {
     onMain([](BackupViewController& screen) {
         ABContactsManager::instance().getContactCount(screen.self());
@@ -332,11 +334,8 @@ void BackupViewController::addressBookDidChangeNotification() {
             return;
         }
         screen.toldRefusal_ = false;
-        if (wasGranted) {
-            screen.enableButton(true);
-            return;
-        }
-        screen.followCloudCount();
+        if (!wasGranted) screen.followCloudCount();
+        screen.enableButton(true);
     });
 }
 

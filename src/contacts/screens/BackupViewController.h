@@ -78,7 +78,7 @@ private:
     std::shared_ptr<BackupViewController> self();
     // Runs `fn` on the main thread with the screen, now when already there.
     void onMain(std::function<void(BackupViewController&)> fn);
-    // The idle look, the cloud's count asked for again and the restore button disabled until it comes.
+    // The cloud's count shown as "0" and asked for again, with the screen as the engine's delegate.
     void followCloudCount();
 
     std::shared_ptr<void> changeToken_;
