@@ -474,8 +474,12 @@ struct KeyedArchiver::State {
         };
         // The root's entries in their order, each key before its value.
         const std::size_t top = frames[0].fields.size();
+        // At most an object for each entry, each reference to one, each key, each field's value and
+        // each element of a list: references are written in the width that needs from the start.
+        writer.expectAtMost(16 + 2 * objects.size() + keyTexts.size() + fields.size() + top + lists.size());
         writer.reserve(8 + objects.size() + 2 * (fields.size() + top) + lists.size(),
                        16 + 2 * objects.size() + 3 * (fields.size() + top) + lists.size(), texts.size());
+        writer.reserveDistinct(texts.size(), fields.size() / 4, fields.size() / 8, objects.size());
         const auto root = writer.dictionary(4);
         writer.setReference(root, 0, keyNumber(versionKey));
         writer.setReference(root, 4, writer.integer(kArchiveVersion));
