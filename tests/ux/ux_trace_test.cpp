@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/foundation/thread.h"
 #include "platform/ui/view_controller.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "ux/ApplicationUtil.h"
 #include "ux/Harvester/UXHarvestController.h"
 #include "ux/Harvester/UXHarvestable.h"
@@ -165,29 +165,30 @@ TEST_F(UXTraceNodeTest, TheStoresEndDropsEveryThreadsEntriesAndAChildOfAForkHasI
     const auto root = activity()->rootTrace;
     const auto mainNode = UXTraceController::enterMethod("viewDidLoad", "Store", root, 1);
     ASSERT_TRUE(mainNode);
-    std::promise<void> entered, ended, looked;
+    const testsupport::Signal entered, ended;
     std::shared_ptr<UXTrace> remote;
     std::vector<std::shared_ptr<UXTrace>> stackBefore, stackAfter;
     bool hadEntriesAfter = true;
     std::shared_ptr<UXTrace> localAfter;
-    std::thread worker([&] {
+    std::thread worker([&, entered, ended] {
         remote = UXTraceController::enterMethod("viewDidLayoutSubviews", "Store", mainNode, 1);
         stackBefore = UXThreadLocalStore::threadLocalStack();
-        entered.set_value();
-        ended.get_future().wait();
+        entered.set();
+        ended.arrived();
         stackAfter = UXThreadLocalStore::threadLocalStack();
         hadEntriesAfter = UXThreadLocalStore::hasCurrentThreadEntries();
         localAfter = UXThreadLocalStore::threadLocalTrace();
-        looked.set_value();
     });
-    entered.get_future().wait();
-    EXPECT_EQ(UXThreadLocalStore::threadLocalStack(), (std::vector<std::shared_ptr<UXTrace>>{root, mainNode}));
-    UXThreadLocalStore::destroyStore();
-    EXPECT_FALSE(UXThreadLocalStore::hasCurrentThreadEntries());
-    EXPECT_FALSE(UXThreadLocalStore::threadLocalTrace());
-    ended.set_value();
-    looked.get_future().wait();
+    const bool came = entered.arrived();
+    if (came) {
+        EXPECT_EQ(UXThreadLocalStore::threadLocalStack(), (std::vector<std::shared_ptr<UXTrace>>{root, mainNode}));
+        UXThreadLocalStore::destroyStore();
+        EXPECT_FALSE(UXThreadLocalStore::hasCurrentThreadEntries());
+        EXPECT_FALSE(UXThreadLocalStore::threadLocalTrace());
+    }
+    ended.set();
     worker.join();
+    ASSERT_TRUE(came);
     EXPECT_EQ(stackBefore, (std::vector<std::shared_ptr<UXTrace>>{mainNode, remote}));
     EXPECT_TRUE(stackAfter.empty());
     EXPECT_FALSE(hadEntriesAfter);
