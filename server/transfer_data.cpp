@@ -679,6 +679,11 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
         return;
     }
 
+    // A person's file, never a page of the service: a browser saves it and runs none of its scripts.
+    response.set_header("Content-Disposition", "attachment");
+    response.set_header("Content-Security-Policy", "sandbox");
+    response.set_header("X-Content-Type-Options", "nosniff");
+
     // The server slices the body by the request's ranges: they are checked here and set to what is served.
     auto& ranges = const_cast<httplib::Ranges&>(request.ranges);
     if (wholeBody) ranges.clear();

@@ -4,6 +4,8 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
@@ -36,6 +38,40 @@ std::string resolve(const std::string& reference, const std::string& base) {
 
 // The address without its fragment, as it goes on the wire.
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+// A response that carries a file's content rather than a page: a type other than HTML, an
+// attachment, or a "sandbox" policy without "allow-scripts".
+bool isFileContentResponse(const http::Response& response) {
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    if (!response.mimeType.empty() && response.mimeType != "text/html" && response.mimeType != "application/xhtml+xml")
+        return true;
+    const http::Headers& headers = response.headers;
+    if (const auto disposition = headers.value("Content-Disposition")) {
+        const std::string value = lower(*disposition);
+        const std::size_t start = value.find_first_not_of(" \t");
+        if (start != std::string::npos && value.compare(start, 10, "attachment") == 0) return true;
+    }
+    for (const auto& [name, value] : headers) {
+        if (lower(name) != "content-security-policy") continue;
+        std::string policy = lower(value);
+        std::size_t at = 0;
+        while (at <= policy.size()) {
+            const std::size_t end = std::min(policy.find(';', at), policy.size());
+            std::istringstream directive(policy.substr(at, end - at));
+            std::string word;
+            if (directive >> word && word == "sandbox") {
+                bool scripts = false;
+                while (directive >> word) scripts = scripts || word == "allow-scripts";
+                if (!scripts) return true;
+            }
+            at = end + 1;
+        }
+    }
+    return false;
+}
 
 Error loadError(std::int64_t code, const std::string& url, const std::string& description) {
     return Error{http::kErrorDomain, code,
@@ -282,7 +318,8 @@ void WebView::fetched(const std::shared_ptr<Load>& load, FetchResult fetched) {
         return;
     }
     current_ = load->request;
-    showPage(std::string(result.body.begin(), result.body.end()), load->url, load->addsToHistory);
+    showPage(std::string(result.body.begin(), result.body.end()), load->url, load->addsToHistory,
+             isFileContentResponse(response));
 }
 
 void WebView::loadHTML(std::string html, std::string baseURL) {
@@ -296,19 +333,26 @@ void WebView::loadHTML(std::string html, std::string baseURL) {
     notifyStart();
     if (load_ != load) return;
     current_.reset();
-    showPage(html, baseURL, false);
+    showPage(html, baseURL, false, false);
 }
 
-void WebView::showPage(const std::string& html, const std::string& url, bool addsToHistory) {
+void WebView::showPage(const std::string& html, const std::string& url, bool addsToHistory, bool fileContent) {
     const std::shared_ptr<Load> load = load_;
     ParsedPage page = parsePage(html, url);
     url_ = url;
     title_ = page.title;
     text_ = page.text;
     links_ = std::move(page.links);
+    fileContent_ = fileContent;
     if (addsToHistory) history_.push_back(load->request);
     showLinks();
     setNeedsDisplay();
+    if (fileContent) {
+        // Shown as text and links only: no context, no bridge, no script of the file or the app.
+        context_.reset();
+        endLoad(std::nullopt);
+        return;
+    }
 
     ScriptContext::Host host;
     host.userAgent = userAgent_;

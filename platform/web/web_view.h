@@ -134,6 +134,11 @@ public:
     // The main frame's address (also of a page still running its scripts), its title.
     const std::string& url() const { return url_; }
     const std::string& title() const { return title_; }
+    // Whether the page shown is a file's content rather than a page of its site: served as a type
+    // other than HTML, as an attachment ("Content-Disposition") or with a "sandbox" policy
+    // ("Content-Security-Policy") that does not allow scripts. Such a page runs no script and creates no script context, so no
+    // bridge reaches it.
+    bool isFileContent() const { return fileContent_; }
     const std::string& userAgent() const { return userAgent_; }
 
     // Runs script in the page: the result as text ("" for undefined, null and errors, which reach
@@ -176,7 +181,7 @@ private:
     void fetch(const std::shared_ptr<Load>& load);
     void fetched(const std::shared_ptr<Load>& load, FetchResult result);
     void endLoad(const std::optional<Error>& error);
-    void showPage(const std::string& html, const std::string& url, bool addsToHistory);
+    void showPage(const std::string& html, const std::string& url, bool addsToHistory, bool fileContent);
     // Script-initiated navigation (location, iframe src): asks the policy now, loads on the next turn.
     void scriptNavigation(const std::string& target);
     void reportException(const std::string& message) const;
@@ -196,6 +201,7 @@ private:
     std::string url_;
     std::string title_;
     std::string text_;   // what the page says, drawn under its title and links
+    bool fileContent_ = false;
     std::optional<URLRequest> current_;   // the page's request, for reload
     std::vector<URLRequest> history_;     // the last is the page shown
     std::vector<Link> links_;

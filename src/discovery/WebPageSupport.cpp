@@ -9,38 +9,40 @@
 
 namespace web_page {
 
-std::string maskSecrets(std::string_view text) {
-    std::string out(text);
-    for (const std::string_view name : {"sessionKey=", "accessToken="}) {
-        std::size_t at = 0;
-        while ((at = out.find(name, at)) != std::string::npos) {
-            // Only a parameter's own name: at the start or after "?", "&", ";" or "%26".
-            const bool starts = at == 0 || out[at - 1] == '?' || out[at - 1] == '&' || out[at - 1] == ';' ||
-                                (at >= 3 && (out.compare(at - 3, 3, "%26") == 0 || out.compare(at - 3, 3, "%3F") == 0));
-            at += name.size();
-            if (!starts) continue;
-            std::size_t end = at;
-            while (end < out.size() && out[end] != '&' && out[end] != '#' && out[end] != ' ' && out[end] != '"' &&
-                   out.compare(end, 3, "%26") != 0)
-                ++end;
-            out.replace(at, end - at, "***");
+std::string maskQueryValues(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    // Word by word: in a word with a query, each value up to the next "&" or the fragment.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \t\r\n\"'", at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        const std::size_t query = word.find('?');
+        if (query == std::string_view::npos) {
+            out.append(word);
+        } else {
+            out.append(word.substr(0, query + 1));
+            const std::size_t fragment = std::min(word.find('#', query), word.size());
+            std::size_t pair = query + 1;
+            while (pair < fragment) {
+                const std::size_t next = std::min(word.find('&', pair), fragment);
+                const std::string_view field = word.substr(pair, next - pair);
+                const std::size_t equals = field.find('=');
+                out.append(field.substr(0, equals == std::string_view::npos ? field.size() : equals + 1));
+                if (equals != std::string_view::npos && equals + 1 < field.size()) out.append("***");
+                if (next < fragment) out.push_back('&');
+                pair = next + 1;
+            }
+            out.append(word.substr(fragment));
         }
-    }
-    // The same names percent-encoded inside another address ("sessionKey%3D...").
-    for (const std::string_view name : {"sessionKey%3D", "accessToken%3D"}) {
-        std::size_t at = 0;
-        while ((at = out.find(name, at)) != std::string::npos) {
-            at += name.size();
-            std::size_t end = at;
-            while (end < out.size() && out[end] != '&' && out.compare(end, 3, "%26") != 0 && out[end] != ' ') ++end;
-            out.replace(at, end - at, "***");
-        }
+        if (end < text.size()) out.push_back(text[end]);
+        at = end + 1;
     }
     return out;
 }
 
 void debugLog(std::string_view line) {
-    const std::string masked = maskSecrets(line);
+    const std::string masked = maskQueryValues(line);
     std::fprintf(stderr, "%s\n", masked.c_str());
 }
 

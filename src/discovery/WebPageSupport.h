@@ -1,5 +1,5 @@
 // What the in-app web pages share beside their screens: the debug log of their addresses, with
-// the session parameters masked, and the rule of which hosts are the service's own.
+// the values of their queries masked, and the rule of which hosts are the service's own.
 #pragma once
 
 #include <string>
@@ -7,8 +7,9 @@
 
 namespace web_page {
 
-// The text with the values of "sessionKey" and "accessToken" parameters replaced by "***".
-std::string maskSecrets(std::string_view text);
+// The text with the value of every query parameter of every address in it replaced by "***"
+// (tokens, session keys and the addresses nested in them alike); names and fragments are kept.
+std::string maskQueryValues(std::string_view text);
 // Writes the masked line to the debug log.
 void debugLog(std::string_view line);
 // Whether the address is on one of the service's configured web hosts (the mobile web site and

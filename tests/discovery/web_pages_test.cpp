@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAClientServices.h"
+#include "CloudAPI/Classes/CATransferTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
 #include "account/UserManager.h"
 #include "discovery/FlowMarketingManager.h"
@@ -86,6 +89,7 @@ protected:
         CAClientServices::setUrl(CAOutsideService::MobileWeb, "");
         CAClientServices::setUrl(CAOutsideService::HelpWeb, "");
         APIUtil::setSessionKey(std::nullopt);
+        APIUtil::setSessionSecret(std::nullopt);
         platform::Reachability::reset();
         FlowMarketingManager::instance().reset();
         emulator_.reset();
@@ -271,6 +275,60 @@ TEST_F(WebPagesTest, BridgePagesAnswerCommandsOnlyOnTheServiceHosts) {
     EXPECT_EQ(navigation_->topViewController(), other);
 }
 
+// An HTML file a person stored, opened through its download address in a bridge page: the
+// service serves it as a file, so none of its script runs and no bridge reaches it.
+TEST_F(WebPagesTest, AStoredFileOpenedFromItsDownloadAddressGetsNoBridge) {
+    const std::string html =
+        "<html><head><title>stored page</title><script>document.title = typeof nativeActionObject === "
+        "'undefined' ? 'no bridge' : nativeActionObject.runClientAction('{\"cmd\":\"CloseWindow\"}');"
+        "</script></head><body><p>hello</p></body></html>";
+    const auto fileId = emulator_->addPhoto("demo", "page.html", 1'700'000'000, std::nullopt, html);
+    ASSERT_TRUE(fileId);
+    const auto grant = emulator_->openSession("demo");
+    ASSERT_TRUE(grant);
+    APIUtil::setSessionKey(grant->sessionKey);
+    APIUtil::setSessionSecret(grant->sessionSecret);
+    struct Asker : CADelegateGetFileDownloadUrl {
+        std::mutex mutex;
+        bool answered = false;
+        std::optional<std::string> address;
+        std::string error;
+        void getFileDownloadUrlResponse(CloudAPITask&, const std::optional<std::string>& url,
+                                        const CloudAPIError& failure) override {
+            std::lock_guard lock(mutex);
+            address = url;
+            error = std::to_string(failure.code) + " " + failure.localizedDescription();
+            answered = true;
+        }
+    };
+    const auto asker = std::make_shared<Asker>();
+    CAReqGetFileDownLoadUrl request;
+    request.fileId = *fileId;
+    CloudAPI::instance().getFileDownloadUrl(request, asker);
+    ASSERT_TRUE(testsupport::runMainUntil([&] {
+        std::lock_guard lock(asker->mutex);
+        return asker->answered;
+    }));
+    ASSERT_TRUE(asker->address) << asker->error;
+    ASSERT_TRUE(web_page::isServiceHost(*asker->address)) << *asker->address;
+
+    auto page = push(std::make_shared<CustomWebBaseViewController>());
+    page->loadURL(*asker->address);
+    ASSERT_TRUE(loaded(page));
+    EXPECT_TRUE(page->webView()->isFileContent());
+    EXPECT_EQ(page->webView()->title(), "stored page");
+    EXPECT_EQ(page->webView()->evaluateJavaScript("typeof nativeActionObject"), "");
+    EXPECT_EQ(page->runClientAction(R"({"cmd":"CloseWindow"})"), std::nullopt);
+    ui_.advance(1);
+    EXPECT_EQ(navigation_->topViewController(), page);
+
+    // A page of the site in the same screen has its bridge again.
+    page->loadURL(url("/web/bridge.html?cmd=" + CmnFunc::URLEncode(R"({"cmd":"setShareOptions"})")));
+    ASSERT_TRUE(loaded(page));
+    EXPECT_FALSE(page->webView()->isFileContent());
+    EXPECT_EQ(page->webView()->evaluateJavaScript("typeof nativeActionObject"), "object");
+}
+
 TEST_F(WebPagesTest, ResultsReadAsNumbersAndTextAlike) {
     WapModelManage manager;
     for (const char* command : {R"({"cmd":"onSetSafeQuestion","params":{"user":"u","result":1}})",
@@ -403,11 +461,18 @@ TEST_F(WebPagesTest, LocalPagesOpenBundledLinksOnANewScreenWithTheSameTitle) {
     EXPECT_EQ(navigation_->topViewController(), next);
 }
 
-TEST(WebPageLog, SessionParametersAreMasked) {
-    EXPECT_EQ(web_page::maskSecrets("https://h/ssoLogin.action?sessionKey=ABC&redirectUrl=x%3FaccessToken%3DT1%26y"),
-              "https://h/ssoLogin.action?sessionKey=***&redirectUrl=x%3FaccessToken%3D***%26y");
-    EXPECT_EQ(web_page::maskSecrets("a?accessToken=T&b=1#f"), "a?accessToken=***&b=1#f");
-    EXPECT_EQ(web_page::maskSecrets("a?mysessionKey=T"), "a?mysessionKey=T");
+TEST(WebPageLog, EveryQueryValueIsMasked) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"https://h/ssoLogin.action?sessionKey=ABC&redirectUrl=x%3FaccessToken%3DT1%26y",
+         "https://h/ssoLogin.action?sessionKey=***&redirectUrl=***"},
+        {"http://127.0.0.1:9/downloadFile.action?token=5f3a", "http://127.0.0.1:9/downloadFile.action?token=***"},
+        {"a?accessToken=T&b=1#f", "a?accessToken=***&b=***#f"},
+        {"a?flag&empty=&x=1", "a?flag&empty=&x=***"},
+        {"https://h/sso?k=A&redirectUrl=https://h/p?x=1&y=2", "https://h/sso?k=***&redirectUrl=***&y=***"},
+        {"no page bridge for http://h/p?token=T now", "no page bridge for http://h/p?token=*** now"},
+        {"UIWebViewNavigationType 3", "UIWebViewNavigationType 3"},
+    };
+    for (const auto& [line, masked] : cases) EXPECT_EQ(web_page::maskQueryValues(line), masked) << line;
 }
 
 }  // namespace

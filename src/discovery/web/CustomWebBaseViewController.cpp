@@ -80,7 +80,7 @@ void CustomWebBaseViewController::resetUserAgent() {
 
 std::optional<platform::Dictionary> CustomWebBaseViewController::runClientAction(const std::string& text) {
     // Only the main-frame page on the service's hosts is answered.
-    if (!webView() || !web_page::isServiceHost(webView()->url())) return std::nullopt;
+    if (!webView() || webView()->isFileContent() || !web_page::isServiceHost(webView()->url())) return std::nullopt;
     const auto json = Util::dictionaryWithJsonString(text);
     if (!json || !wapModel_) return std::nullopt;
     wapModel_->parsingCurrentDictionary(json);

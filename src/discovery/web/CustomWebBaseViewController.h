@@ -1,6 +1,7 @@
-// The web page with the page bridge: pages on the service's own hosts find "nativeActionObject",
-// whose runClientAction(text) the page controller answers; while the page exists every web view made
-// in the process sends the bridge user agent. Main thread only.
+// The web page with the page bridge: pages of the service's own web sites find "nativeActionObject",
+// whose runClientAction(text) the page controller answers (a file's content served from there runs
+// no script and gets none); while the page exists every web view made in the process sends the
+// bridge user agent. Main thread only.
 #pragma once
 
 #include <memory>
@@ -29,8 +30,8 @@ public:
     void setSquareUserAgent();
     void resetUserAgent();
 
-    // WebNativeObjectDelegate: the page's call; nothing for text that is not JSON or a page that is
-    // not on the service's hosts.
+    // WebNativeObjectDelegate: the page's call; nothing for text that is not JSON, a page that is
+    // not on the service's hosts or a file's content.
     std::optional<platform::Dictionary> runClientAction(const std::string& text) override;
     // The command handler: "CloseWindow" pops the page (queued) and answers "Success"; others nothing.
     virtual std::optional<platform::Dictionary> jsCallNuboFunction(WapModelManage& manager);

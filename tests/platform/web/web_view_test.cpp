@@ -159,6 +159,46 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitleAddressAndUserAgent) {
     EXPECT_EQ(view_->title(), "|CloudVeltoTest/1.0");
 }
 
+// A file's content is shown without running its scripts or making a context for a bridge; a page
+// of the site runs them.
+TEST_F(WebViewTest, AFilesContentRunsNoScriptAndCreatesNoContext) {
+    struct Case {
+        std::string path;
+        std::string type;
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {"/plain", "text/html", {}, true},
+        {"/allowed", "text/html", {{"Content-Security-Policy", "default-src 'self'; sandbox allow-scripts"}}, true},
+        {"/inline", "text/html", {{"Content-Disposition", "inline"}}, true},
+        {"/attachment", "text/html", {{"Content-Disposition", " Attachment; filename=\"a.html\""}}, false},
+        {"/sandbox", "text/html", {{"Content-Security-Policy", "default-src 'none'; SANDBOX"}}, false},
+        {"/sandbox-forms", "text/html", {{"Content-Security-Policy", "sandbox allow-forms"}}, false},
+        {"/picture", "image/jpeg", {}, false},
+        {"/text", "text/plain", {}, false},
+    };
+    const std::string html = "<html><head><title>file</title><script>document.title = 'ran';</script></head></html>";
+    for (const Case& c : cases) {
+        server_.Get(c.path, [&c, html](const httplib::Request&, httplib::Response& response) {
+            for (const auto& [name, value] : c.headers) response.set_header(name, value);
+            response.set_content(html, c.type);
+        });
+    }
+    int contexts = 0;
+    view_->setContextCreatedHandler([&](platform::web::ScriptContext&) { ++contexts; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int before = contexts;
+        ASSERT_TRUE(loadAndWait(url(c.path)));
+        EXPECT_EQ(view_->title(), c.runs ? "ran" : "file");
+        EXPECT_EQ(view_->isFileContent(), !c.runs);
+        EXPECT_EQ(contexts - before, c.runs ? 1 : 0);
+        EXPECT_EQ(view_->scriptContext() != nullptr, c.runs);
+        EXPECT_EQ(view_->url(), url(c.path));
+    }
+}
+
 TEST_F(WebViewTest, RefusedNavigationIsNeverFetched) {
     recorder_->allow = [](const std::string&) { return false; };
     view_->loadRequest(URLRequest{url("/page")});
