@@ -10,9 +10,13 @@ Kinds:
                   reference: work on another thread that sets it after a limited wait gave up (or
                   an assertion ended the test) writes into an ended frame. Use testsupport::Handoff
                   or Signal, whose copies share their state.
-  sleep           a sleep in a test (sleep_for, usleep, sleepFor): a poll loop duplicates the hang
-                  guard's waits, a plain sleep stands in for a condition.
-  settle-window   runMainUntil([] { return false; }, N): runs the main loop for a fixed time instead of
+  sleep           a sleep in a test (sleep_for, usleep, sleepFor, nanosleep, a poll or select on no
+                  descriptor): a poll loop duplicates the hang guard's waits, a plain sleep stands in
+                  for a condition.
+  busy-wait       a loop that spins until a clock reaches a time (while (steady_clock::now() < end)
+                  with an empty body or one that only yields): a sleep by another name.
+  settle-window   runMainUntil([] { return false; }, N) (also with captures, a named limit, or through
+                  RunLoop::runUntil): runs the main loop for a fixed time instead of
                   until what the test looks at next has happened; also each call of a helper that
                   does so (`settle(0.3)` where settle hands its argument on as the window,
                   `settleMain()` whose body holds a window or calls such a helper), found in the
@@ -24,12 +28,16 @@ Kinds:
   script-short    a host script's wait for a condition with a limit below the hang limit
                   (`wait 10 shown X`): on a crowded machine the screen comes later. Use `wait 60`.
   driver-sleep    a test driver's sleep outside a loop that looks for a condition (.sh `sleep N`,
-                  .py `time.sleep`): a fixed time instead of a condition.
+                  .py `time.sleep`), or inside a loop of a fixed count (`for _ in $(seq 50)`, `for
+                  ... in range(50)`), which gives up after that many turns and carries on: a fixed
+                  time instead of a condition. Loop `while`/`until` the condition, with a deadline
+                  that fails.
 
-Waits counted as short-limit include the helpers runMainUntil, waitUntil, waitFor, wait_for,
-arrived, take, pollUntil, eventually and rawStatus (whose limit is in milliseconds); a limit given
-as a named constant is looked up in the file and its test headers (the hang limit's names count as
-the hang limit).
+Waits counted as short-limit include the helpers runMainUntil, runUntil, waitUntil, waitFor,
+wait_for, arrived, take, pollUntil, eventually and rawStatus (whose limit is in milliseconds); a
+limit given as a named constant is looked up in the file and its test headers (the hang limit's
+names count as the hang limit). A wait counts as checked also when its result is kept in a name
+that an assertion or an `if` reads within the next lines.
   unchecked-cast  a dynamic cast's result used through `->` before any check of it: one regression
                   then crashes the process, and with it every other suite of its test entry.
 
@@ -53,17 +61,23 @@ HANG_LIMIT_SECONDS = 60
 ALLOW = "waits-check: allow"
 
 CHECKED = re.compile(r"\b(ASSERT_\w+|EXPECT_\w+)\s*\(|\bif\s*\(\s*!?\s*(runMainUntil|waitUntil|waitFor)|\breturn\s+\w*\(?\s*(runMainUntil|waitUntil|waitFor)")
-WAIT_CALL = re.compile(r"\b(runMainUntil|wait_for|arrived|take|pollUntil|eventually|rawStatus)\s*\(")
-SLEEP = re.compile(r"\b(sleep_for|usleep|sleepFor|sleep_until)\s*\(")
+WAIT_CALL = re.compile(r"\b(runMainUntil|runUntil|wait_for|arrived|take|pollUntil|eventually|rawStatus)\s*\(")
+SLEEP = re.compile(r"\b(sleep_for|usleep|sleepFor|sleep_until|nanosleep|clock_nanosleep)\s*\(|"
+                   r"(?<![\w.])(?:::)?(?:poll|select)\s*\(\s*(?:nullptr|NULL|0)\s*,")
+# A loop on the clock whose body does nothing but spin or yield.
+BUSY = re.compile(r"\bwhile\s*\(.*\b(?:steady_clock|system_clock|high_resolution_clock)::now\(\)\s*[<>]|"
+                  r"\bwhile\s*\(.*[<>]=?\s*(?:std::)?(?:chrono::)?(?:steady_clock|system_clock)::now\(\)")
+# A result kept in a name: `const bool ok = runMainUntil(...)`.
+KEPT = re.compile(r"^\s*(?:const\s+)?(?:bool|auto)\s+(\w+)\s*=\s*\S|^\s*(\w+)\s*=\s*[^=;]")
 PROMISE = re.compile(r"^\s*std::promise<.*>\s+\w+(\s*,\s*\w+)*\s*;")
-SETTLE = re.compile(r"runMainUntil\(\s*\[\]\s*(\(\s*\))?\s*\{\s*return false;\s*\}\s*,\s*([0-9.]+)\s*\)")
+SETTLE = re.compile(r"\b(?:runMainUntil|runUntil)\(\s*\[[^\]]*\]\s*(\(\s*\))?\s*(?:->\s*bool\s*)?\{\s*return false;\s*\}\s*,\s*([0-9.]+|k\w+|(?:std::)?(?:chrono::)?(?:seconds|milliseconds)\s*[({][^)}]*[)}]|[0-9]+(?:ms|s))\s*\)")
 CAST = re.compile(r"\bauto\s*\*?\s+(\w+)\s*=\s*(?:std::)?dynamic_(?:pointer_)?cast<")
 SCRIPT_WAIT = re.compile(r"^\s*wait\s+[0-9.]+\s*$")
 # `wait N timers` waits for the steps due within N seconds (a span, not a limit: the host waits
 # up to the hang limit beyond it).
 SCRIPT_CONDITION_WAIT = re.compile(r"^\s*wait\s+([0-9.]+)\s+(?!timers\s*$)\S")
 # A window whose length is the helper's parameter: runMainUntil([] { return false; }, seconds).
-PARAM_SETTLE = re.compile(r"runMainUntil\(\s*\[\]\s*(\(\s*\))?\s*\{\s*return false;\s*\}\s*,\s*([A-Za-z_]\w*)\s*\)")
+PARAM_SETTLE = re.compile(r"\b(?:runMainUntil|runUntil)\(\s*\[[^\]]*\]\s*(\(\s*\))?\s*(?:->\s*bool\s*)?\{\s*return false;\s*\}\s*,\s*([A-Za-z_]\w*)\s*\)")
 FUNCTION = re.compile(r"^\s*(?:(?:static|inline|virtual|constexpr)\s+)*(?:void|bool|auto|int)\s+(\w+)\s*\(([^()]*)\)\s*"
                       r"(?:const\s*)?(?:override\s*)?\{")
 CONSTANT = re.compile(r"\b(?:constexpr|const)\s+(?:auto|double|float|int|long|std::chrono::\w+)\s+(k\w+)\s*(?:=\s*([^;]+?)|\{([^;{}]+)\})\s*;")
@@ -147,6 +161,61 @@ def statement_at(lines, index):
     while last < len(lines) - 1 and last - index < 12 and not re.search(r";\s*(//.*)?$", lines[last]):
         last += 1
     return first, "\n".join(lines[first:last + 1])
+
+
+def balanced_from(code, index, column):
+    """The text from lines[index][column] to where its first parenthesis closes (at most 12 lines)."""
+    depth, out = 0, []
+    for j in range(index, min(len(code), index + 12)):
+        text = code[j][column:] if j == index else code[j]
+        for k, c in enumerate(text):
+            depth += {"(": 1, ")": -1}.get(c, 0)
+            if depth == 0 and c == ")":
+                out.append(text[:k + 1])
+                return "\n".join(out)
+        out.append(text)
+    return "\n".join(out)
+
+
+def checked_later(code, first, statement):
+    """Whether the result of the wait in `statement` (starting at line `first`) is kept in a name
+    that an assertion or an `if` reads within the next lines."""
+    m = KEPT.match(statement.split("\n")[0])
+    if not m:
+        return False
+    name = m.group(1) or m.group(2)
+    reads = re.compile(r"(\b(ASSERT_\w+|EXPECT_\w+|if|while)\s*\(|\breturn\b).*\b" + name + r"\b")
+    end = first + statement.count("\n") + 1
+    return any(reads.search(line) for line in code[end:end + 30])
+
+
+def busy_wait(code, index):
+    """Whether the `while` on line `index` spins until the clock reaches a time: its condition is
+    the clock alone and its body is empty or only yields."""
+    line = code[index]
+    if line.lstrip().startswith("}"):
+        return False   # the end of a do-while, whose body is above
+    start = line.index("while")
+    paren = line.find("(", start)
+    args = call_arguments(line, paren) if paren >= 0 else None
+    if not args or "&&" in args[0] or "||" in args[0]:
+        return False
+    depth, close = 0, paren
+    for close in range(paren, len(line)):
+        depth += {"(": 1, ")": -1}.get(line[close], 0)
+        if depth == 0:
+            break
+    rest = line[close + 1:].strip()
+    if rest in (";", "{}", "std::this_thread::yield();", "{ std::this_thread::yield(); }"):
+        return True
+    if rest == "{":
+        for j in range(index + 1, min(len(code), index + 6)):
+            text = code[j].strip()
+            if text == "}":
+                return True
+            if text not in ("", "std::this_thread::yield();"):
+                return False
+    return False
 
 
 def promise_set_by_reference(lines, index):
@@ -320,6 +389,8 @@ def check_source(source, files, findings):
             continue
         if SLEEP.search(code) and not in_support:
             findings.append(("sleep", rel, i + 1, line.strip()))
+        if BUSY.search(code) and not in_support and busy_wait(source.code, i):
+            findings.append(("busy-wait", rel, i + 1, line.strip()))
         if PROMISE.search(code) and promise_set_by_reference(lines, i):
             findings.append(("local-promise", rel, i + 1, line.strip()))
         cast = CAST.search(code)
@@ -333,6 +404,9 @@ def check_source(source, files, findings):
                                any(re.search(r"\b" + name + r"\b", statement) for name in elapsed)):
                 findings.append(("elapsed-assert", rel, i + 1, line.strip()))
         m = SETTLE.search(code)
+        call = re.search(r"\b(runMainUntil|runUntil)\(", code)
+        if not m and call:
+            m = SETTLE.search(re.sub(r"\s+", " ", balanced_from(source.code, i, call.start())))
         if m:
             findings.append(("settle-window", rel, i + 1, line.strip()))
             continue
@@ -358,7 +432,7 @@ def check_source(source, files, findings):
             args = call_arguments(statement, offset)
             if not args:
                 continue
-            if call.group(1) == "runMainUntil":
+            if call.group(1) in ("runMainUntil", "runUntil"):
                 # A wait for a predicate with its limit; other waitFor()s count what they wait for.
                 if len(args) < 2 or not args[0].strip().startswith("["):
                     continue
@@ -376,7 +450,8 @@ def check_source(source, files, findings):
             key = (first, call.group(1))
             if key in seen_short:
                 continue
-            if limit < HANG_LIMIT_SECONDS and CHECKED.search(statement) and not in_support:
+            if limit < HANG_LIMIT_SECONDS and not in_support and (
+                    CHECKED.search(statement) or checked_later(source.code, first, statement)):
                 seen_short.add(key)
                 findings.append(("short-limit", rel, i + 1, line.strip()))
 
@@ -400,23 +475,29 @@ def check_script(path, rel, findings):
 
 def check_shell_driver(path, rel, findings):
     """A .sh test driver: the host script lines it writes ("...\\nwait 3\\n..."), and its sleeps
-    outside a loop (a loop's sleep paces the look at its condition)."""
+    outside a `while`/`until` loop (such a loop's sleep paces the look at its condition; a `for`
+    loop's count is a fixed time)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         lines = f.read().split("\n")
-    loops = 0
+    loops = []   # the kinds of the loops open: "for" or "while"
     for i, line in enumerate(lines):
         code = "" if line.lstrip().startswith("#") else line
-        opened = len(re.findall(r"(?:^|[;\s])do(?:\s|$)", code))
+        opened = re.findall(r"(?:^|[;\s])(for|while|until)\b(?=.*(?:^|[;\s])do(?:\s|$))", code) or \
+            ["while"] * len(re.findall(r"(?:^|[;\s])do(?:\s|$)", code))
+        inner = (loops + ["for" if kind == "for" else "while" for kind in opened])
         if not allowed(lines, i):
             for piece in re.findall(r"(?:\\n|['\"]|^)(wait\s+[0-9.]+(?:\s+[^\\'\"]+)?)(?=\\n|['\"])", code):
                 check_script_line(piece, rel, i + 1, findings)
-            if re.search(r"(^|[;&|]\s*|\bthen\s+|\bdo\s+)sleep\s+[0-9.]+", code) and loops + opened == 0:
+            if re.search(r"(^\s*|[;&|]\s*|\bthen\s+|\bdo\s+|\belse\s+)sleep\s+[0-9.]+", code) and (not inner or inner[-1] == "for"):
                 findings.append(("driver-sleep", rel, i + 1, line.strip()))
-        loops = max(loops + opened - len(re.findall(r"(?:^|[;\s])done\b", code)), 0)
+        loops = inner
+        for _ in re.findall(r"(?:^|[;\s])done\b", code):
+            if loops:
+                loops.pop()
 
 
 def check_python_driver(path, rel, findings):
-    """A .py test driver: time.sleep outside a `while` loop."""
+    """A .py test driver: time.sleep outside a `while` loop, or in a `for` loop (a fixed count)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         lines = f.read().split("\n")
     for i, line in enumerate(lines):
@@ -434,7 +515,7 @@ def check_python_driver(path, rel, findings):
                 if above.lstrip().startswith("while "):
                     in_loop = True
                     break
-                if above.lstrip().startswith(("def ", "class ")):
+                if above.lstrip().startswith(("def ", "class ", "for ")):
                     break
         if not in_loop:
             findings.append(("driver-sleep", rel, i + 1, line.strip()))

@@ -75,7 +75,7 @@ end_renderer() {
   kill "$pid" 2>/dev/null || true
   for _ in $(seq 100); do
     running "$pid" || return 0
-    sleep 0.05
+    sleep 0.05   # waits-check: allow (the grace before the kill below, which follows either way)
   done
   kill -KILL "$pid" 2>/dev/null || true
 }
@@ -202,16 +202,66 @@ serve_requests() {
 serve_requests &
 pids+=($!)
 export CV_DLNA_RENDERER_CONTROL=$control
+# What the renderer last received before it ended (its last transport or rendering-control
+# variable set by a request; for rygel the control point's last line), access tokens left out.
+last_received() {
+  if [ "$kind" = gmediarender ]; then
+    grep -E '\| (transport|control)\] [A-Za-z]+:' "$log" 2>/dev/null | grep -v '\] LastChange:' | tail -n 1 |
+      sed -e 's/^[A-Z]* *\[[^]]*| \([a-z]*\)\] /\1 /' -e 's/token=[^ &"]*/token=…/g' | cut -c1-200
+  else
+    tail -n 1 "$watch" 2>/dev/null | sed -e 's/token=[^ &"]*/token=…/g' | cut -c1-200
+  fi
+}
+# Whether the renderer is gone though nobody stopped it (`renderer stop` empties its pid file).
+renderer_ended() {
+  local pid
+  pid=$(cat "$state/renderer.pid" 2>/dev/null) || true
+  [ -n "$pid" ] && ! running "$pid"
+}
 # The interface goes last, so that the command may be a wrapper taking its own arguments first.
 status=0
-"$app" "$@" --server-address "$address" --dlna "$CV_DLNA_INTERFACE" || status=$?
-# A renderer gone though nobody stopped it (`renderer stop` empties its pid file) failed in itself,
-# as gmediarender does now and then when an action meets its pipeline's change of state: such a run
-# says nothing of the app.
-pid=$(cat "$state/renderer.pid" 2>/dev/null) || true
-if [ -n "$pid" ] && ! running "$pid"; then
-  echo "dlna-sandbox: the renderer ($kind) ended on its own during the run; the end of its log:" >&2
-  tail -n 5 "$log" | cut -c1-200 >&2
+if [ -t 0 ]; then
+  # A person at the prompt: the app's output as it comes.
+  "$app" "$@" --server-address "$address" --dlna "$CV_DLNA_INTERFACE" || status=$?
+  if renderer_ended; then
+    echo "dlna-sandbox: the renderer ($kind) ended on its own, after it received: $(last_received)" >&2
+  fi
+else
+  "$app" "$@" --server-address "$address" --dlna "$CV_DLNA_INTERFACE" >"$state/first.out" 2>&1 || status=$?
+  # A renderer that ended on its own failed in itself, as gmediarender does now and then when an
+  # action meets its pipeline's change of state: the run is made once more with a new renderer. The
+  # same request ending it again is the app's doing and fails; another ending says nothing of the app.
+  if renderer_ended; then
+    first=$(last_received)
+    echo "dlna-sandbox: the renderer ($kind) ended during the first run, after it received: ${first:-nothing}; run again" >&2
+    # The first run's output and logs are kept beside the renderer's log (the watcher appends on).
+    mv "$state/first.out" "${log%.log}-first-run.out"
+    cp "$log" "${log%.log}-first-run.log"
+    cp "$watch" "${watch%.log}-first-run.log"
+    : >"$log"
+    : >"$watch"
+    echo "dlna-sandbox: the first run's output is in ${log%.log}-first-run.out" >&2
+    rm -f "$state/back"
+    start_renderer
+    status=0
+    if ! timeout 60 python3 "$here/upnp-watch.py" --bind "$address" --name TestTV --log "$watch" --ready "$state/back" --once; then
+      echo "dlna-sandbox: ERROR: the new renderer ($kind) answered no search within 60 s" >&2
+      status=1
+    fi
+    [ "$status" -ne 0 ] || "$app" "$@" --server-address "$address" --dlna "$CV_DLNA_INTERFACE" || status=$?
+    if renderer_ended; then
+      again=$(last_received)
+      if [ "$again" = "$first" ]; then
+        echo "dlna-sandbox: ERROR: the renderer ($kind) ended twice after the same request: ${again:-nothing}" >&2
+        status=1
+      else
+        echo "dlna-sandbox: the renderer ($kind) ended on its own during the run again, after it received: ${again:-nothing}; the end of its log:" >&2
+        tail -n 5 "$log" | cut -c1-200 >&2
+      fi
+    fi
+  else
+    cat "$state/first.out"
+  fi
 fi
 # What the renderer was given and did (the duration it read from the media it fetched), and why it
 # failed, in short (access tokens left out); then what the control point saw of each address and of

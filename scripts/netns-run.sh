@@ -34,8 +34,14 @@ step ip link set lo up
 unshare --net sleep infinity &
 far_pid=$!
 trap 'kill $far_pid 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  [ "$(readlink /proc/$far_pid/ns/net 2>/dev/null)" != "$(readlink /proc/self/ns/net)" ] && break
+# The child is in its own namespace once its link differs from ours; it fails if that never comes.
+here_ns=$(readlink /proc/self/ns/net)
+deadline=$((SECONDS + 60))
+until far=$(readlink "/proc/$far_pid/ns/net" 2>/dev/null) && [ "$far" != "$here_ns" ]; do
+  if ! kill -0 "$far_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+    echo "netns-run: the far namespace's process did not enter a namespace of its own" >&2
+    exit 1
+  fi
   sleep 0.02
 done
 far_ns=/proc/$far_pid/ns/net

@@ -56,6 +56,32 @@ FAULTY = {
         import time
         def main():
             time.sleep(0.5)
+            for _ in range(10):
+                time.sleep(0.1)
+    """,
+    "tests/c/missed_test.cpp": """
+        constexpr double kSettle = 0.3;
+        TEST(C, D) {
+            runMainUntil([&] { return false; }, 0.2);
+            runMainUntil([this] { return false; }, kSettle);
+            RunLoop::main().runUntil([] { return false; }, 0.5);
+            EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 5));
+            const bool ok = runMainUntil([&] { return done; }, 2);
+            EXPECT_TRUE(ok);
+            ::nanosleep(&pause, nullptr);
+            ::poll(nullptr, 0, 100);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            while (std::chrono::steady_clock::now() < end) {}
+            runMainUntil([&] {
+                return false;
+            }, 0.1);
+        }
+    """,
+    "app/test/counted.sh": """
+        for _ in $(seq 50); do
+          [ -e ready ] && break
+          sleep 0.02
+        done
     """,
 }
 
@@ -102,6 +128,23 @@ SOUND = {
             while not ready():
                 time.sleep(0.1)
     """,
+    "tests/c/missed_test.cpp": """
+        TEST(C, D) {
+            EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, testsupport::kHangLimitSeconds));
+            const bool ok = runMainUntil([&] { return done; });
+            EXPECT_TRUE(ok);
+            const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+            while (!ready() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+            ::poll(&descriptor, 1, -1);
+        }
+    """,
+    "app/test/counted.sh": """
+        deadline=$((SECONDS + 60))
+        until [ -e ready ]; do
+          [ "$SECONDS" -lt "$deadline" ] || exit 1
+          sleep 0.02
+        done
+    """,
 }
 
 
@@ -141,6 +184,13 @@ def main():
                       "app/test/driver.sh:2: driver-sleep", "app/test/driver.py:3: driver-sleep"]:
             expect(where + ":" in out, f"no {where} in:\n{out}")
         expect("driver.sh:3:" not in out, f"a poll loop's sleep counted in:\n{out}")
+        for where in ["app/test/driver.py:5: driver-sleep", "tests/c/missed_test.cpp:3: settle-window",
+                      "tests/c/missed_test.cpp:4: settle-window", "tests/c/missed_test.cpp:5: settle-window",
+                      "tests/c/missed_test.cpp:6: short-limit", "tests/c/missed_test.cpp:7: short-limit",
+                      "tests/c/missed_test.cpp:9: sleep", "tests/c/missed_test.cpp:10: sleep",
+                      "tests/c/missed_test.cpp:12: busy-wait", "tests/c/missed_test.cpp:13: settle-window",
+                      "app/test/counted.sh:3: driver-sleep"]:
+            expect(where + ":" in out, f"no {where} in:\n{out}")
 
         # Recorded as known, the same findings pass; one more of a kind fails again.
         status, _ = run(root, "--update")

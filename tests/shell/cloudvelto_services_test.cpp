@@ -3,6 +3,8 @@
 // the mobile-data gate follows the launch, the sign-in and the life cycle.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -129,15 +131,13 @@ TEST_F(CloudVeltoServicesTest, AHandedOverFileIsUploadedIntoTheRootFolderAndToas
 
     EXPECT_FALSE(ApplicationLoop::instance().openURL("file://" + source));
 
-    // A new task starts 2 s after it is queued, on the clock; the clock moves only while no request
-    // is under way, so that no idle time-out fires on a slow one.
-    bool toasted = false;
-    for (int step = 0; step < 100 && !toasted; ++step) {
-        ASSERT_TRUE(runMainUntil([] { return platform::http::exchangesInFlight() == 0; }));
-        advanceAndRun(0.5);
-        toasted = runMainUntil([&] { return ui.findByText("\"a.jpg\"上传完成") != nullptr; }, 0.1);
-    }
-    EXPECT_TRUE(toasted);
+    // A new task starts 2 s after it is queued, on the clock; the clock moves only once the work
+    // under way has ended, so that no time-out on the clock fires on work that is merely slow.
+    const auto toasted = [&] { return ui.findByText("\"a.jpg\"上传完成") != nullptr; };
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+    while (!toasted() && std::chrono::steady_clock::now() < deadline)
+        ASSERT_TRUE(testsupport::advanceWhenDone([&] { advanceAndRun(0.5); }));
+    EXPECT_TRUE(toasted());
     const auto& queue = TransferListManager::instance().uploadManager();
     const auto tasks = queue->GetUploadTaskList();
     ASSERT_EQ(tasks.size(), 1u);

@@ -95,7 +95,7 @@ TEST_F(RunLoopTest, NestedRunUntilLetsEventsFlowAndReturnsWhenDone) {
             log.push_back("B");
             bRan = true;
         });
-        EXPECT_TRUE(main.runUntil([&] { return bRan; }, 10));
+        EXPECT_TRUE(main.runUntil([&] { return bRan; }, testsupport::kHangLimitSeconds));
         log.push_back("A end");
     });
     main.post(note("C"));
@@ -108,6 +108,7 @@ TEST_F(RunLoopTest, RunUntilTimesOutOnTheClock) {
     const std::int64_t start = clock().monotonicNanos();
     // Asked from inside the run, so the time-out is counted from before the advance.
     main.post([&] { advancer->perform([&] { clock().advance(5); }); });
+    // waits-check: allow (the time-out on the clock is the subject)
     EXPECT_FALSE(main.runUntil([] { return false; }, 5));
     EXPECT_EQ(clock().monotonicNanos() - start, 5'000'000'000);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "support/hang_guard.h"
 
 using platform::NetworkStatus;
 using platform::Notification;
@@ -66,7 +67,7 @@ TEST_F(ReachabilityTest, EachChangePostsOnceOnMain) {
 
     std::thread([] { Reachability::setNetworkStatus(NetworkStatus::NotReachable); }).join();
     EXPECT_EQ(Reachability::forInternetConnection().currentStatus(), NetworkStatus::NotReachable);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return posts_ == 2; }, 5.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return posts_ == 2; }, testsupport::kHangLimitSeconds));
 }
 
 TEST_F(ReachabilityTest, HostAnswerOverridesTheStateForThatHostOnly) {
