@@ -517,6 +517,10 @@ protected:
         if (IsSkipped()) return;
         if (std::system("command -v gmediarender >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "DLNA tests need a private network namespace: gmediarender is not installed";
+        startRenderer();
+        ASSERT_GT(pid_, 0);
+    }
+    void startRenderer() {
         pid_ = ::fork();
         if (pid_ == 0) {
             const std::string netns = "--net=" + env("CV_DLNA_FAR_NETNS");
@@ -528,7 +532,6 @@ protected:
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ASSERT_GT(pid_, 0);
     }
     void TearDown() override {
         if (pid_ > 0 && HasFailure()) {
@@ -568,6 +571,40 @@ protected:
             if (line.find("Assertion") != std::string::npos) return line;
         return std::nullopt;
     }
+    // The last transport or rendering-control variable a request set in the renderer, as its log
+    // says, without the time and the address's token.
+    std::string lastReceived() const {
+        std::ifstream in(log());
+        std::string last;
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find(" | transport] ") != std::string::npos ? line.find(" | transport] ")
+                                                                             : line.find(" | control] ");
+            if (at == std::string::npos || line.find("] LastChange:") != std::string::npos) continue;
+            last = line.substr(line.find("] ", at) + 2);
+        }
+        if (const auto token = last.find("token="); token != std::string::npos) last.resize(token + 6);
+        return last;
+    }
+    // Searches a second until "TestTV" is listed (each search goes on repeating until the kit
+    // stops, and a search at every turn of the loop filled the kit's job queue); it, or none.
+    std::shared_ptr<DLNAServiceObject> findTestTv(DLNAMediaController& c, RecordingDelegate& delegate) {
+        auto searched = std::chrono::steady_clock::time_point{};
+        const auto listed = [&]() -> std::shared_ptr<DLNAServiceObject> {
+            for (const auto& r : delegate.added)
+                if (r->name == "TestTV") return r;
+            for (const auto& r : c.getMediaRenderList())
+                if (r->name == "TestTV") return r;
+            return nullptr;
+        };
+        runMainUntil([&] {
+            if (const auto now = std::chrono::steady_clock::now(); now - searched >= std::chrono::seconds(1)) {
+                c.refreshRenderer();
+                searched = now;
+            }
+            return listed() != nullptr;
+        });
+        return listed();
+    }
     static constexpr const char* kUuid = "0b1c2d3e-0000-4000-8000-00000000cafe";
     pid_t pid_ = -1;
 };
@@ -575,33 +612,40 @@ protected:
 TEST_F(DlnaGmediarenderTest, CastsAGeneratedSongAndFollowsTheRenderer) {
     auto delegate = std::make_shared<RecordingDelegate>();
     auto c = controller(delegate);
-    // A search a second until the renderer is up: each search goes on repeating until the kit stops,
-    // and a search at every turn of the loop filled the kit's job queue.
-    auto searched = std::chrono::steady_clock::time_point{};
-    ASSERT_TRUE(runMainUntil([&] {
-        if (const auto now = std::chrono::steady_clock::now(); now - searched >= std::chrono::seconds(1)) {
-            c->refreshRenderer();
-            searched = now;
-        }
-        for (const auto& r : delegate->added)
-            if (r->name == "TestTV") return true;
-        return false;
-    }, 30));
-    const auto renderer = *std::find_if(delegate->added.begin(), delegate->added.end(),
-                                        [](const auto& r) { return r->name == "TestTV"; });
-    EXPECT_EQ(renderer->uuid, std::string("uuid:") + kUuid);
-    c->setCurrentMediaRender(renderer);
-    ASSERT_NE(c->getCurrentMediaRender(), nullptr);
-
     const std::string bytes = testsupport::wavTone(30);
     writeFile(home() + "/Documents/tone.wav", bytes);
-    const auto url = c->mediaUrlWithDocument(home() + "/Documents/tone.wav");
-    ASSERT_TRUE(url);
-    c->playMediaWithUrl(*url, "tone.wav", static_cast<std::int64_t>(bytes.size()));
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->loadStates.empty() && !delegate->playbackStates.empty(); }));
-    if (delegate->playbackStates.front() != 1)
-        if (const auto assertion = rendererAssertion())
-            GTEST_SKIP() << "gmediarender aborted on an assertion of its own as the cast began: " << *assertion;
+    // gmediarender can abort on an assertion of its own when an action meets its media pipeline's
+    // change of state: the cast is made once more with a new renderer. The same request ending it
+    // again is the app's doing; another ending says nothing of the app.
+    std::optional<std::string> firstEnding;
+    for (int attempt = 0;; ++attempt) {
+        const auto renderer = findTestTv(*c, *delegate);
+        ASSERT_TRUE(renderer) << "no TestTV found";
+        EXPECT_EQ(renderer->uuid, std::string("uuid:") + kUuid);
+        c->setCurrentMediaRender(renderer);
+        ASSERT_NE(c->getCurrentMediaRender(), nullptr);
+        const auto url = c->mediaUrlWithDocument(home() + "/Documents/tone.wav");
+        ASSERT_TRUE(url);
+        delegate->loadStates.clear();
+        delegate->playbackStates.clear();
+        c->playMediaWithUrl(*url, "tone.wav", static_cast<std::int64_t>(bytes.size()));
+        ASSERT_TRUE(runMainUntil([&] { return !delegate->loadStates.empty() && !delegate->playbackStates.empty(); }));
+        if (delegate->playbackStates.front() == 1) break;
+        const auto assertion = rendererAssertion();
+        if (!assertion) break;   // a failure of the app's: the checks below say which
+        const std::string received = lastReceived();
+        if (attempt == 0) {
+            firstEnding = received;
+            delegate->added.clear();
+            startRenderer();
+            ASSERT_GT(pid_, 0);
+            continue;
+        }
+        if (received == firstEnding)
+            FAIL() << "gmediarender ended twice after the same request (" << received << "): " << *assertion;
+        GTEST_SKIP() << "gmediarender aborted on an assertion of its own as the cast began, after it received "
+                     << received << " (the first time after " << *firstEnding << "): " << *assertion;
+    }
     EXPECT_EQ(delegate->loadStates.front(), 2);
     EXPECT_EQ(delegate->playbackStates.front(), 1);
     const auto server = DLNAManager::instance().mediaServer();
