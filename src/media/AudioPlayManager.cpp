@@ -466,7 +466,8 @@ void AudioPlayManager::handleRemoteControlReceivedWithEvent(const platform::ui::
     if (event.type != platform::ui::RemoteControlEvent::kTypeRemoteControl) return;
     switch (event.subtype) {
         case 100: play(); break;
-        case 101:
+        case 101:   // pause, or play again when paused
+        case 103:   // toggle play/pause (a headset's button)
             if (status_ == Playing) pause();
             else if (status_ == Paused) play();
             break;

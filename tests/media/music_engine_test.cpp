@@ -330,10 +330,15 @@ TEST_F(MusicEngineTest, RemoteControlInterruptionsAndAVideoPauseAndResume) {
     engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101});
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
     EXPECT_TRUE(app.isReceivingRemoteControlEvents());   // paused music keeps the lock-screen controls
-    for (int ignored : {102, 103}) {
+    for (int ignored : {102, 106}) {
         engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{ignored});
         EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused) << ignored;
     }
+    // A headset's button toggles.
+    engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{103});
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);
+    engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{103});
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
     engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101, 1});   // not a remote-control event
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
     engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101});
