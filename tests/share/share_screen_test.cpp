@@ -385,12 +385,31 @@ TEST_F(ContactSearchBarTest, ACustomNumberBecomesTheSingleEntryAtItsEleventhDigi
     for (int i = 0; i < 11; ++i) bar->tsearchBar->textField()->deleteBackward();
     EXPECT_GE(cleared, 1);
     EXPECT_EQ(updates.size(), 1u);
-    // Eleven characters that are no mobile number: the text goes and the toast shows.
+    // Eleven digits that are no mobile number: the toast shows and the text stays to be corrected.
     ui.typeText("23456789012");
-    EXPECT_EQ(bar->tsearchBar->text(), "");
+    EXPECT_EQ(bar->tsearchBar->text(), "23456789012");
     ui.advance(0.1);
     EXPECT_TRUE(toastShows("请输入正确的手机号码"));
     EXPECT_EQ(updates.size(), 1u);
+}
+
+TEST_F(ContactSearchBarTest, ANumberTypedWithSpacesOrTheCountryCodeIsReadAsItsDigits) {
+    const auto bar = open(true);
+    for (const std::string typed : {"139 0013 9000", "+86 139-0013-9000", "+8613900139000"}) {
+        SCOPED_TRACE(typed);
+        updates.clear();
+        bar->tsearchBar->setText("");
+        bar->tsearchBar->textField()->becomeFirstResponder();
+        // Typed key by key: no prefix of it is refused or cleared.
+        for (const char key : typed) ui.typeText(std::string(1, key));
+        EXPECT_EQ(bar->tsearchBar->text(), typed);
+        ASSERT_EQ(updates.size(), 1u);
+        ASSERT_EQ(updates[0].size(), 1u);
+        EXPECT_EQ(updates[0][0]->contactNumber, "13900139000");
+        bar->searchBarSearchButtonClicked(*bar->tsearchBar);
+        ui.advance(0.1);
+        EXPECT_FALSE(toastShows("请输入正确的手机号码"));
+    }
 }
 
 TEST_F(ContactSearchBarTest, SearchingFindsPeopleByNumberNameOrInitials) {

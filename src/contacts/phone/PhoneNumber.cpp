@@ -34,6 +34,13 @@ std::string unformattedPhoneNumber(std::string_view text) {
     return result;
 }
 
+std::string typedMobileNumber(std::string_view text) {
+    constexpr std::string_view kCountryCode = "+86";
+    std::string number = unformattedPhoneNumber(text);
+    if (number.rfind(kCountryCode, 0) == 0) number.erase(0, kCountryCode.size());
+    return number;
+}
+
 bool isMobileNumber(std::string_view text) {
     // "1" and ten digits of the Basic Multilingual Plane (one UTF-16 unit each), at most 3 bytes each.
     constexpr std::size_t kMaxBytes = 1 + 10 * 3;

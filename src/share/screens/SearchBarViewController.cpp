@@ -1,6 +1,8 @@
 #include "share/screens/SearchBarViewController.h"
 
+#include "contacts/phone/PhoneNumber.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
@@ -103,8 +105,7 @@ void SearchBarViewController::searchBarCancelButtonClicked(platform::ui::SearchB
 
 void SearchBarViewController::searchBarSearchButtonClicked(platform::ui::SearchBar& bar) {
     if (bNotSearchData) {
-        const std::string text = bar.text();
-        if (text.size() != kMobileLength || !Util::isTelephone(text)) showNumberToast();
+        if (!Util::isTelephone(typedMobileNumber(bar.text()))) showNumberToast();
     }
     bar.resignFirstResponder();
 }
@@ -119,15 +120,18 @@ void SearchBarViewController::searchBarTextDidChange(platform::ui::SearchBar&, c
 
 void SearchBarViewController::handleSearchForTerm(const std::string& text) {
     if (bNotSearchData) {
-        if (text.size() != kMobileLength) return;
-        if (!Util::isTelephone(text)) {
-            tsearchBar->setText("");
-            showNumberToast();
+        // Read without its separators and country code; what was typed stays for the person to go on
+        // or correct it.
+        const std::string number = typedMobileNumber(text);
+        const std::size_t length = platform::text::utf16Length(number);
+        if (length < kMobileLength) return;
+        if (!Util::isTelephone(number)) {
+            if (length == kMobileLength) showNumberToast();
             return;
         }
         auto custom = std::make_shared<PersonContact>();
         custom->personName = kCustomContactName;
-        custom->contactNumber = text;
+        custom->contactNumber = number;
         searchArr = {custom};
         if (const auto owner = delegate.lock()) owner->HasDataUpdate(searchArr);
         return;
