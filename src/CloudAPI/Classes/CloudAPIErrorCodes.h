@@ -6,6 +6,8 @@
 
 namespace cloudapi {
 
+// "FileAlreadyExists": the folder already holds an entry of that name.
+inline constexpr std::int64_t kFileAlreadyExists = 1000;
 // "PermissionDenied": the service does not permit the request; its words say why.
 inline constexpr std::int64_t kPermissionDenied = 2106;
 // "TooManyRequests": a limit on requests or wrong tries; its words say when to try again.

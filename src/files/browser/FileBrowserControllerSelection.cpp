@@ -576,10 +576,7 @@ void FileBrowserController::RenameViewReturn(bool confirmed) {
         const bool taken = std::any_of(allFileList.begin(), allFileList.end(), [&](const FilePtr& file) {
             return file && !file->isFile() && file->fileName == text;
         });
-        if (taken) {
-            showBottomToast("此文件名已经存在,请重新输入!", 2);
-            return;
-        }
+        if (taken) return nameRefused("此文件名已经存在,请重新输入!", text, 1);
         facade.createFolder(text, std::nullopt, currentFolderId);
         indexPaths_copy.clear();
     }

@@ -110,6 +110,12 @@ void RenameViewController::show(const std::string& name, const std::string& titl
         const auto dialog = weak.lock();
         if (dialog && dialog->customAlert && dialog->customAlert == shown.lock()) dialog->customAlert.reset();
     };
+    // An alert shown while another is still leaving waits for it: the input can take the keyboard
+    // only once its alert is on screen.
+    alert->styledAlertView()->didShowHandler = [weak](StyledAlertView&) {
+        const auto dialog = weak.lock();
+        if (dialog && dialog->textNewName) dialog->textNewName->becomeFirstResponder();
+    };
     customAlert = alert;
     alert->show();
     applyInputLook();   // the alert shows the view without presenting the dialog

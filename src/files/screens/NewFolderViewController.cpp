@@ -5,6 +5,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/bar_button_item.h"
@@ -141,19 +142,23 @@ void NewFolderViewController::OKClicked() {
     if (folderName) folderName->resignFirstResponder();
     if (const auto refused = Util::isEmptyStr(name) ? std::optional<std::string>("文件夹名不能为空")
                                                     : file_names::refusal(name, true)) {
-        showNormalToast(*refused, "icon_warning.png");
-        std::weak_ptr<NewFolderViewController> weak =
-            std::static_pointer_cast<NewFolderViewController>(shared_from_this());
-        platform::RunLoop::main().postDelayed(CloudToast::getDefaultToastDuration(), [weak] {
-            const auto self = weak.lock();
-            if (self && self->folderName) self->folderName->becomeFirstResponder();
-        });
+        refuseName(*refused);
         return;
     }
     showWaitProgress({});
     const auto self = std::static_pointer_cast<NewFolderViewController>(shared_from_this());
     task = CloudAPI::instance().createFolder(parentFolder ? parentFolder->fileId : 0, std::nullopt, name, self);
     if (btnOK) btnOK->setEnabled(false);
+}
+
+void NewFolderViewController::refuseName(const std::string& reason) {
+    // The name stays in the field, which takes the keyboard again once the reason has been read.
+    showNormalToast(reason, "icon_warning.png");
+    std::weak_ptr<NewFolderViewController> weak = std::static_pointer_cast<NewFolderViewController>(shared_from_this());
+    platform::RunLoop::main().postDelayed(CloudToast::getDefaultToastDuration(), [weak] {
+        const auto self = weak.lock();
+        if (self && self->folderName) self->folderName->becomeFirstResponder();
+    });
 }
 
 void NewFolderViewController::createFolderResponse(CloudAPITask& answered, const std::string&,
@@ -178,6 +183,8 @@ void NewFolderViewController::handleCreateAnswer(std::shared_ptr<CARespFile> ans
         folder.reset();
         if (error.code == CloudAPIError::kUserCancelled) {
             if (folderName) folderName->becomeFirstResponder();
+        } else if (error.code == cloudapi::kFileAlreadyExists) {
+            refuseName("已存在同名文件夹");
         } else {
             platform::ui::ToastOverlay::makeToast(Util::mainWindow(), "创建文件夹失败，请稍后重试", 1.0, "bottom");
         }

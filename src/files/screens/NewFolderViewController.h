@@ -63,6 +63,8 @@ public:
 
 private:
     void handleCreateAnswer(std::shared_ptr<CARespFile> answered, const CloudAPIError& error);
+    // Shows why the name cannot be used, keeping it for the person to change.
+    void refuseName(const std::string& reason);
     void callResultBlock(std::shared_ptr<CARespFile> result);
 };
 
