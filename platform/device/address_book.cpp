@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/device/device_answers.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/error.h"
@@ -293,9 +294,11 @@ AddressBook& AddressBook::shared() {
 
 std::string AddressBook::path() const { return fs::join(Sandbox::library(), "AddressBook/AddressBook.sqlitedb"); }
 
+int AddressBook::status() const { return device_answers::answer(device_answers::kAddressBook).value_or(NotDetermined); }
+
 int AddressBook::authorizationStatus() const {
     std::lock_guard lock(mutex_);
-    return status_;
+    return status();
 }
 
 void AddressBook::requestAccess(AccessBlock completion) {
@@ -304,11 +307,12 @@ void AddressBook::requestAccess(AccessBlock completion) {
     {
         std::lock_guard lock(mutex_);
         ++requests_;
-        if (status_ == NotDetermined) {
+        const int decision = status();
+        if (decision == NotDetermined) {
             pending_.push_back(std::move(completion));
         } else {
             decided = true;
-            granted = status_ == Authorized;
+            granted = decision == Authorized;
         }
     }
     if (decided && completion)
@@ -320,8 +324,8 @@ void AddressBook::setAuthorizationStatus(int status) {
     bool nowAuthorized = false;
     {
         std::lock_guard lock(mutex_);
-        nowAuthorized = status == Authorized && status_ != Authorized;
-        status_ = status;
+        nowAuthorized = status == Authorized && this->status() != Authorized;
+        device_answers::keep(device_answers::kAddressBook, status);
         // A request still open hears the decision, however it was made.
         if (status != NotDetermined) waiting.swap(pending_);
     }
@@ -343,7 +347,7 @@ void AddressBook::resetAuthorization() {
     std::vector<AccessBlock> waiting;
     {
         std::lock_guard lock(mutex_);
-        status_ = NotDetermined;
+        device_answers::keep(device_answers::kAddressBook, std::nullopt);
         waiting.swap(pending_);
         requests_ = 0;
     }
@@ -429,7 +433,7 @@ void AddressBook::removeAll() {
 std::shared_ptr<AddressBookHandle> AddressBook::createHandle() {
     std::shared_ptr<AddressBookHandle> handle(new AddressBookHandle(*this, RunLoop::currentShared()));
     std::lock_guard lock(mutex_);
-    if (status_ == Authorized) handle->people_ = load();
+    if (status() == Authorized) handle->people_ = load();
     std::erase_if(handles_, [](const auto& weak) { return weak.expired(); });
     handles_.push_back(handle);
     return handle;
@@ -438,7 +442,7 @@ std::shared_ptr<AddressBookHandle> AddressBook::createHandle() {
 bool AddressBook::write(const std::vector<std::int64_t>& removed, std::vector<AddressBookPerson*>& added,
                         const std::vector<const AddressBookPerson*>& changed) {
     std::lock_guard lock(mutex_);
-    if (status_ != Authorized) return false;
+    if (status() != Authorized) return false;
     auto db = openBook(path());
     if (!db || !db->begin()) return false;
     bool written = true;
@@ -533,7 +537,7 @@ void AddressBookHandle::revert() {
     std::vector<AddressBookPerson> stored;
     {
         std::lock_guard lock(book_.mutex_);
-        if (book_.status_ == AddressBook::Authorized) stored = book_.load();
+        if (book_.status() == AddressBook::Authorized) stored = book_.load();
     }
     people_ = std::move(stored);
     removed_.clear();

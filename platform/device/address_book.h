@@ -2,7 +2,8 @@
 // Library (outside the app's data). Access follows the system's authorisation: 0 not determined,
 // 1 restricted, 2 denied, 3 authorised. A request for access made while undetermined waits until
 // the outside (the host or a test) answers it; the answer reaches the requester on a background
-// thread, so a thread that blocks on it never needs the main thread.
+// thread, so a thread that blocks on it never needs the main thread. The device keeps the answer
+// across launches.
 //
 // The app works on handles: each holds a copy of the book, takes additions and removals without
 // saving them, and saves or reverts them as a whole. A change made outside the handle (another
@@ -170,8 +171,10 @@ private:
                const std::vector<const AddressBookPerson*>& changed);
     void notifyHandles(const AddressBookHandle* except);
 
+    // The owner's answer, which the device keeps across launches.
+    int status() const;
+
     mutable std::mutex mutex_;
-    int status_ = NotDetermined;
     std::vector<AccessBlock> pending_;
     std::size_t requests_ = 0;
     std::vector<std::weak_ptr<AddressBookHandle>> handles_;

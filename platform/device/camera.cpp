@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/device/device_answers.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/qr.h"
@@ -9,7 +10,6 @@
 namespace platform {
 namespace {
 std::atomic<bool> cameraPresent{false};
-std::atomic<CameraAuthorization> cameraAccess{CameraAuthorization::NotDetermined};
 
 std::mutex& currentMutex() {
     static auto* const mutex = new std::mutex;
@@ -31,9 +31,17 @@ std::vector<std::string> Camera::availableMediaTypes() {
     return {kMediaTypeImage, kMediaTypeMovie};
 }
 
-CameraAuthorization Camera::authorizationStatus() { return cameraAccess.load(); }
+CameraAuthorization Camera::authorizationStatus() {
+    const auto kept = device_answers::answer(device_answers::kCamera);
+    if (!kept || *kept < static_cast<int>(CameraAuthorization::NotDetermined) ||
+        *kept > static_cast<int>(CameraAuthorization::Authorized))
+        return CameraAuthorization::NotDetermined;
+    return static_cast<CameraAuthorization>(*kept);
+}
 
-void Camera::setAuthorizationStatus(CameraAuthorization status) { cameraAccess.store(status); }
+void Camera::setAuthorizationStatus(CameraAuthorization status) {
+    device_answers::keep(device_answers::kCamera, static_cast<int>(status));
+}
 
 std::optional<CameraAuthorization> Camera::authorizationFromName(const std::string& name) {
     if (name == "granted") return CameraAuthorization::Authorized;

@@ -28,7 +28,7 @@ public:
     // The media types the camera offers; empty without a camera.
     static std::vector<std::string> availableMediaTypes();
 
-    // The app's access to the camera; not yet asked until set.
+    // The app's access to the camera; not yet asked until set. The device keeps it across launches.
     static CameraAuthorization authorizationStatus();
     static void setAuthorizationStatus(CameraAuthorization status);
     // "granted", "undetermined", "denied", "restricted"; nullopt for any other word.

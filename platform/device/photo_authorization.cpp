@@ -1,14 +1,17 @@
 #include "photo_authorization.h"
 
-#include <atomic>
+#include "platform/device/device_answers.h"
 
 namespace platform {
 
 namespace {
-std::atomic<int> gPhotoAuthorizationStatus{3};
+constexpr int kAuthorised = 3;
 }
 
-int PhotoLibraryAuthorization::status() { return gPhotoAuthorizationStatus; }
-void PhotoLibraryAuthorization::setStatus(int status) { gPhotoAuthorizationStatus = status; }
+int PhotoLibraryAuthorization::status() {
+    return device_answers::answer(device_answers::kPhotoLibrary).value_or(kAuthorised);
+}
+
+void PhotoLibraryAuthorization::setStatus(int status) { device_answers::keep(device_answers::kPhotoLibrary, status); }
 
 }  // namespace platform
