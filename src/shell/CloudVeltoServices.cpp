@@ -61,6 +61,9 @@
 #include "photos/service/PhotoServiceCenter.h"
 #include "photos/timeline/PhotoSetDateMaskViewController.h"
 #include "platform/foundation/error.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/view.h"
 #include "report/DataFlowReport.h"
 #include "report/ReportManager.h"
@@ -83,6 +86,21 @@
 #include "viewers/PhotoViewerFactory.h"
 
 namespace {
+
+constexpr const char* kSettingsNotKept = "存储空间不足，您的设置无法保存，请清理设备的存储空间";
+
+// Once the first-run pages are through, what they mark (the guide page and the service terms gone
+// through) is written: a disk that cannot take it says so, rather than showing them again at the
+// next launch without a word.
+void sayWhenTheFirstRunMarksCannotBeKept() {
+    static const auto token = platform::NotificationCenter::defaultCenter().observe(
+        USERGUIDANCHELPFINISHNOTIFICATION, nullptr, [](const platform::Notification& note) {
+            const platform::Value* next = note.userInfo.find(NEXTGUIDANTYPEKEY);
+            if (!next || next->toInt(-1) != 1 || platform::UserDefaults::standard().synchronize()) return;
+            std::make_shared<platform::ui::AlertView>("提示", kSettingsNotKept, "确定")->show();
+        });
+    (void)token;
+}
 
 const std::shared_ptr<UploadManager>& uploads() { return TransferListManager::instance().uploadManager(); }
 
@@ -226,6 +244,7 @@ CloudVeltoServices::CloudVeltoServices() {
 void CloudVeltoServices::createUserGuidanceManager() {
     AppDelegateServices::createUserGuidanceManager();
     UserGuidanceManager::instance();
+    sayWhenTheFirstRunMarksCannotBeKept();
 }
 
 void CloudVeltoServices::startHelpCheck() {
