@@ -247,6 +247,9 @@ TEST_F(BrowserSelectionTest, ANewFolderNamedLikeAListedFolderIsRefusedLikeAFileI
     settle();
     EXPECT_NE(ui.findByText("此文件名已经存在,请重新输入!"), nullptr) << ui.outline();
     EXPECT_EQ(server().requestCount("/createFolder.action"), 0);
+    // The panel comes back with the name as typed, to be changed.
+    EXPECT_NE(screen->renameviewCtrl->customAlert, nullptr);
+    EXPECT_EQ(screen->renameviewCtrl->textNewName->text(), "Taken");
 
     screen->renameviewCtrl->textNewName->setText("Name.txt");
     screen->RenameViewReturn(true);

@@ -5,6 +5,7 @@
 #include "files/screens/NewFolderViewController.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/ui/text_field.h"
+#include "shell/base/ToastLayerViewController.h"
 
 namespace {
 
@@ -128,6 +129,24 @@ TEST_F(NewFolderTest, AServerRefusalToastsAndTheScreenStaysUntilCancelled) {
     EXPECT_NE(navigation->topViewController(), screen);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0]);
+}
+
+TEST_F(NewFolderTest, ANameInUseIsSaidAndStaysInTheFieldForTheNextTry) {
+    openScreen();
+    // As the service answers a name the folder already holds.
+    server().failNextRequests(kCreatePath, 1, "FileAlreadyExists");
+    typeName("Taken");
+    ui.tap("确定");
+    settle();
+    ui.advance(0.1);
+    EXPECT_TRUE(ui.findByText("已存在同名文件夹"));
+    EXPECT_FALSE(ui.findByText("创建文件夹失败，请稍后重试"));
+    EXPECT_EQ(screen->folderName->text(), "Taken");
+    EXPECT_EQ(topScreen(), screen);
+    // Once the reason has been read the field takes the keyboard again.
+    ui.advance(CloudToast::getDefaultToastDuration() + 0.5);
+    EXPECT_TRUE(screen->folderName->isFirstResponder());
+    EXPECT_TRUE(results.empty());
 }
 
 TEST_F(NewFolderTest, CancelWhileSendingKeepsTheScreenAndASecondCancelClosesIt) {
