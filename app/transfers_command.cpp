@@ -12,6 +12,7 @@
 #include "platform/ui/popover_controller.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
+#include "transfer/engine/UploadManager.h"
 #include "transfer/hub/TransferListManager.h"
 #include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferListContainerViewController.h"
@@ -39,9 +40,20 @@ void openTransferManagement(platform::ui::Window& window, const std::shared_ptr<
         root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
     }
     platform::RunLoop::main().runUntil([&] { return screen->transferNumView != nullptr; }, kTransfersSeconds);
+    // The hub hears of a task its queue took through its worker: the counts wait until its list
+    // holds every task the queues have not finished (the rows the screen shows).
+    auto& hub = TransferListManager::instance();
+    platform::RunLoop::main().runUntil(
+        [&] {
+            hub.performAndWait([] {});
+            std::size_t queued = hub.favoriteDownloadManager()->GetDownloadTaskList().size();
+            for (const auto& task : hub.uploadManager()->GetUploadTaskList())
+                if (task->state() != UploadObject::Finished && task->state() != UploadObject::Removed) ++queued;
+            return hub.transferList().size() >= queued;
+        },
+        kTransfersSeconds);
     window.layoutIfNeeded();
     const auto size = screen->view()->bounds().size;
-    auto& hub = TransferListManager::instance();
     std::cout << "showing " << screen->className() << " (" << size.width << " x " << size.height
               << "): " << hub.transferList().size() << " in progress, " << hub.finishedUploadList().size()
               << " uploaded, " << hub.finishedDownloadList().size() << " downloaded\n";

@@ -29,9 +29,15 @@ std::shared_ptr<platform::ui::Label> uploadCellLabel(const Rect& frame, double s
     return label;
 }
 
-// Select button, icon, name over size and state, state icon, per-cent label, the round and the
-// thin progress views; `width` is the row's width, `nameWidth` the name label's.
-std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, double width, double nameWidth) {
+// Select button, icon, name over size and state; the per-cent where the state stands (a row shows a
+// per-cent only in the states that have no state text); at the right the state icon or the round
+// progress, and the single-select button that opens the row's operations (off until a list turns it
+// on); the thin progress view at the bottom. `width` is the row's width.
+std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, double width) {
+    constexpr double kRight = 40;        // the single-select button
+    constexpr double kProgress = 32;     // the state icon and the round progress, left of it
+    constexpr double kTexts = 70;        // the state or the per-cent, right-aligned left of those
+    const double textsRight = width - kRight - kProgress;
     auto cell = std::make_shared<UploadListCell>(identifier);
     cell->setFrame({0, 0, width, 60});
     auto& content = *cell->contentView();
@@ -46,24 +52,41 @@ std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, d
     cell->iconView->awakeFromNib();
     content.addSubview(cell->iconView);
     cell->oriNameLabelTop = 8;
-    cell->nameLabel = uploadCellLabel({90, cell->oriNameLabelTop, nameWidth, 18}, 13, Color::rgb(51, 51, 51));
+    cell->nameLabel = uploadCellLabel({90, cell->oriNameLabelTop, textsRight - 4 - 90, 18}, 13, Color::rgb(51, 51, 51));
+    cell->nameLabel->setAutoresizingMask(kUploadCellFlexibleWidth);
     content.addSubview(cell->nameLabel);
-    cell->fileSizeLabel = uploadCellLabel({90, 33, 80, 18}, 12, Color::rgb(153, 153, 153));
+    cell->fileSizeLabel = uploadCellLabel({90, 33, textsRight - kTexts - 4 - 90, 18}, 12, Color::rgb(153, 153, 153));
+    cell->fileSizeLabel->setAutoresizingMask(kUploadCellFlexibleWidth);
     content.addSubview(cell->fileSizeLabel);
-    cell->stateLabel = uploadCellLabel({width - 130, 33, 90, 18}, 12, Color::rgb(81, 170, 244));
+    cell->stateLabel = uploadCellLabel({textsRight - kTexts, 33, kTexts, 18}, 12, Color::rgb(81, 170, 244));
+    cell->stateLabel->setTextAlignment(platform::TextAlignment::Right);
     cell->stateLabel->setAutoresizingMask(kUploadCellFlexibleLeft);
     content.addSubview(cell->stateLabel);
-    cell->stateImg = std::make_shared<platform::ui::ImageView>();
-    cell->stateImg->setFrame({width - 36, 20, 20, 20});
-    cell->stateImg->setAutoresizingMask(kUploadCellFlexibleLeft);
-    content.addSubview(cell->stateImg);
-    cell->percentLabel = uploadCellLabel({width - 130, 10, 50, 18}, 12, Color::rgb(153, 153, 153));
+    cell->percentLabel = uploadCellLabel({textsRight - kTexts, 33, kTexts, 18}, 12, Color::rgb(153, 153, 153));
+    cell->percentLabel->setTextAlignment(platform::TextAlignment::Right);
     cell->percentLabel->setAutoresizingMask(kUploadCellFlexibleLeft);
     content.addSubview(cell->percentLabel);
+    cell->stateImg = std::make_shared<platform::ui::ImageView>();
+    cell->stateImg->setFrame({textsRight + 6, 20, 20, 20});
+    cell->stateImg->setAutoresizingMask(kUploadCellFlexibleLeft);
+    content.addSubview(cell->stateImg);
     cell->progressView = std::make_shared<UICircleProgressView>();
-    cell->progressView->setFrame({width - 40, 18, 24, 24});
+    cell->progressView->setFrame({textsRight + 4, 18, 24, 24});
     cell->progressView->setHidden(true);
+    cell->progressView->setAutoresizingMask(kUploadCellFlexibleLeft);
     content.addSubview(cell->progressView);
+    auto single = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom,
+                                                         Rect(width - kRight, 10, kRight, 40));
+    single->setAccessibilityLabel("单选");
+    single->setAutoresizingMask(kUploadCellFlexibleLeft);
+    content.addSubview(single);
+    cell->singleSelBtn = single;
+    cell->setSingleSelectEnable(false);
+    const std::weak_ptr<UploadListCell> weak = cell;
+    single->addAction("clickSingleSelect:", platform::ui::ControlEvents::TouchUpInside,
+                      [weak](platform::ui::Control&, const platform::ui::Event*) {
+                          if (const auto self = weak.lock()) self->clickSingleSelect();
+                      });
     cell->transProgressView = std::make_shared<FBProgressView>(Rect(0, 57, width, 3));
     cell->transProgressView->setAutoresizingMask(kUploadCellFlexibleWidth);
     content.addSubview(cell->transProgressView);
@@ -74,11 +97,11 @@ std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, d
 }  // namespace
 
 CV_REGISTER_NIB("UploadListCell", [](const std::shared_ptr<platform::Object>&) {
-    return platform::ui::Nib::Objects{uploadCellBuild("UploadListCell", 320, 175)};
+    return platform::ui::Nib::Objects{uploadCellBuild("UploadListCell", 320)};
 });
 
 CV_REGISTER_NIB("UploadListCell_iPad", [](const std::shared_ptr<platform::Object>&) {
-    return platform::ui::Nib::Objects{uploadCellBuild("UploadListCell_iPad", 450, 180)};
+    return platform::ui::Nib::Objects{uploadCellBuild("UploadListCell_iPad", 450)};
 });
 
 UploadListCell::UploadListCell(std::string reuseIdentifier) : ShareFileCell(std::move(reuseIdentifier)) {}
