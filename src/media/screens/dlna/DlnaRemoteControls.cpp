@@ -94,15 +94,17 @@ Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool me
     root->addSubview(name);
     const double row = height - 150;
     const double mid = width / 2;
-    // The buttons sit in a centred strip of fixed width, so that a wider screen keeps their spacing.
-    auto strip = std::make_shared<View>(Rect(mid - 130, row - 8, 260, 136));
+    // The buttons sit in a centred strip of fixed width, so that a wider screen keeps their spacing;
+    // the four transport buttons are spaced evenly across it, the same gap between each two.
+    constexpr double kStrip = 260, kSmall = 44, kPlay = 60, kGap = (kStrip - 3 * kSmall - kPlay) / 3;
+    auto strip = std::make_shared<View>(Rect(mid - kStrip / 2, row - 8, kStrip, 136));
     strip->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin);
     root->addSubview(strip);
-    auto pre = transportButton("dlna_previous", "上一个", Rect(0, 8, 44, 44));
-    auto play = transportButton("play_n", "播放", Rect(100, 0, 60, 60));
+    auto pre = transportButton("dlna_previous", "上一个", Rect(0, 8, kSmall, kSmall));
+    auto play = transportButton("play_n", "播放", Rect(kSmall + kGap, 0, kPlay, kPlay));
     play->setImage(platform::Image::named("play_p"), ControlState::Highlighted);
-    auto stop = transportButton("dlna_stop", "停止", Rect(168, 8, 44, 44));
-    auto next = transportButton("dlna_next", "下一个", Rect(216, 8, 44, 44));
+    auto stop = transportButton("dlna_stop", "停止", Rect(kSmall + kPlay + 2 * kGap, 8, kSmall, kSmall));
+    auto next = transportButton("dlna_next", "下一个", Rect(kStrip - kSmall, 8, kSmall, kSmall));
     for (const auto& b : {pre, play, stop, next}) {
         b->setAutoresizingMask(View::AutoresizingNone);
         strip->addSubview(b);
