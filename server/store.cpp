@@ -218,13 +218,25 @@ void Store::execute(const char* sql) {
 }
 
 void Store::transaction(const std::function<void()>& work) {
+    // A transaction whose rollback was refused is still open: it is ended before the next begins.
+    if (rollbackOwed_ && !sqlite3_get_autocommit(db_)) prepare("ROLLBACK").step();
+    rollbackOwed_ = false;
     prepare("BEGIN IMMEDIATE").step();
     try {
         work();
         prepare("COMMIT").step();
     } catch (...) {
         // A full disk may have rolled the transaction back already, or left a refused COMMIT open.
-        if (!sqlite3_get_autocommit(db_)) prepare("ROLLBACK").step();
+        // The caller is told the work's own error; a refused rollback only goes to the log.
+        if (!sqlite3_get_autocommit(db_)) {
+            try {
+                prepare("ROLLBACK").step();
+            } catch (const std::exception& error) {
+                rollbackOwed_ = true;
+                std::cerr << "cloud service: " << error.what()
+                          << " at rolling back a failed transaction; it is rolled back before the next one\n";
+            }
+        }
         throw;
     }
 }

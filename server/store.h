@@ -181,6 +181,7 @@ private:
     std::filesystem::path contentDir_;
     sqlite3* db_ = nullptr;
     bool holding_ = false;
+    bool rollbackOwed_ = false;   // a failed transaction's rollback was refused
 };
 
 }  // namespace emu
