@@ -82,8 +82,6 @@ std::string createUploadFile(CloudService& service, Call& call) {
     const std::int64_t size = call.requiredNumber("size");
     if (size < 0) throw ApiError{"InvalidArgument", "文件大小不合法"};
     if (user.maxFilesize > 0 && size > user.maxFilesize) throw ApiError{"FileTooLarge", "文件过大"};
-    if (user.capacity > 0 && store.usedSpace(user.id) + size > user.capacity)
-        throw ApiError{"InsufficientStorageSpace", "空间不足"};
     const std::string md5 = lowered(call.param("md5").value_or(""));
     if (!md5.empty() && !isMd5(md5)) throw ApiError{"InvalidArgument", "文件校验值不合法"};
 
@@ -113,6 +111,9 @@ std::string createUploadFile(CloudService& service, Call& call) {
             return xml.finish();
         }
     }
+    // A new upload holds its bytes in the space until it is committed, so that uploads side by side
+    // cannot pass the capacity together.
+    checkCapacity(store, user.id, size, call.now);
     auto insert = store.prepare(
         "INSERT INTO transfer_uploads(user_id, sender_id, parent_id, base_file_id, name, size, md5, data_exists, created) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");

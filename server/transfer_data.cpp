@@ -232,6 +232,16 @@ bool roomFor(const Store& store, std::int64_t bytes) {
     return error || static_cast<std::uintmax_t>(std::max<std::int64_t>(bytes, 1)) <= space.available;
 }
 
+void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, Id except) {
+    const auto owner = store.user(user);
+    if (!owner || owner->capacity <= 0) return;
+    auto reserved = store.prepare(
+        "SELECT COALESCE(SUM(size), 0) FROM transfer_uploads WHERE user_id = ? AND id != ? AND created > ?");
+    reserved.bind(user, except, now - kUploadReservation).step();
+    if (store.usedSpace(user) + reserved.integer(0) + bytes > owner->capacity)
+        throw ApiError{"InsufficientStorageSpace", "空间不足"};
+}
+
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top) {
     for (int depth = 0; depth < 256; ++depth) {
         if (entry.id == top) return true;
@@ -558,9 +568,11 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             const auto parent = store_.entry(owner, target.parent);
             if (!parent || !parent->isFolder()) throw ApiError{"ParentNotFolder", "文件夹已不存在"};
             Id fileId = target.baseFile;
+            std::int64_t replaced = 0;   // the bytes of the file the data replaces
             if (fileId != 0) {
                 const auto base = store_.entry(owner, fileId);
                 if (!base || base->isFolder()) throw ApiError{"FileNotFound", "被替换的文件已不存在"};
+                replaced = base->size;
                 store_.prepare("UPDATE entries SET rev = rev + 1 WHERE user_id = ? AND id = ?")
                     .bind(owner, fileId)
                     .step();
@@ -568,6 +580,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
                        same && !same->isFolder() && same->md5 == md5 && same->size == target.size) {
                 // A photo backed up again (a reinstalled device, a lost backup record) is the file it was.
                 fileId = same->id;
+                replaced = same->size;
             } else {
                 // The entry is made as an empty file (name checks, media type, folder revision), then
                 // given the data. A backup's generated name (the photo's second) that another file of
@@ -575,6 +588,9 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
                 const std::string name = backup ? freeName(store_, owner, target.parent, target.name) : target.name;
                 fileId = store_.addFile(owner, target.parent, name, {}, false, now);
             }
+            // The space may have filled since the upload was created (a smaller capacity, an upload
+            // whose hold ran out): the data is kept for a commit once there is room.
+            checkCapacity(store_, owner, target.size - replaced, now, target.id);
             store_.prepare("UPDATE entries SET md5 = ?, size = ?, modified = ? WHERE user_id = ? AND id = ?")
                 .bind(md5, target.size, now, owner, fileId)
                 .step();

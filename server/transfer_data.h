@@ -57,6 +57,11 @@ std::string addressBase(const httplib::Request& request);
 // Whether the content folder's disk has room for that many more bytes (at least one); true when it
 // cannot be told.
 bool roomFor(const Store& store, std::int64_t bytes);
+// How long an upload in flight holds its bytes in its user's space after it was created.
+inline constexpr std::int64_t kUploadReservation = 24 * 3600;
+// Refuses with "InsufficientStorageSpace" when `bytes` more would pass the user's capacity: what its
+// files hold and what its uploads in flight (but `except`) will add when committed.
+void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, Id except = 0);
 // True when `entry` lies below `top` (or is it) in the owner's tree.
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top);
 

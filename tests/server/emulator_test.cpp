@@ -323,6 +323,20 @@ protected:
         return match.empty() ? std::string() : match[1].str();
     }
 
+    // Sends an upload's data from its first byte, signed as the client signs it.
+    Answer putUploadData(const std::string& upload, const std::string& content, const Session& s) {
+        const std::string date = httpDate();
+        const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date;
+        httplib::Client client("127.0.0.1", emulator_->port());
+        return answer(client.Put("/uploadFileData.action",
+                                 {{"sessionKey", s.key},
+                                  {"Date", date},
+                                  {"Signature", hmacSha1Hex(s.secret, signedText)},
+                                  {"Aurindrive-UploadFileId", upload},
+                                  {"Aurindrive-UploadFileRange", "bytes=0-"}},
+                                 content, "application/octet-stream"));
+    }
+
     // How long signedCall() waits for an answer: the hang limit, as every wait for a condition.
     std::chrono::seconds readTimeout_{testsupport::kHangLimit};
     TemporarySandbox sandbox_;
@@ -863,15 +877,8 @@ TEST_F(EmulatorTest, AStartRemovesCutWritesAndKeepsContentsToTheOwner) {
     }
     const auto upload = text(created.body, "uploadFileId");
     ASSERT_TRUE(upload);
-    const std::string date = httpDate();
-    const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date;
-    httplib::Client plain("127.0.0.1", emulator().port());
-    const auto put = plain.Put("/uploadFileData.action",
-                               {{"sessionKey", s.key}, {"Date", date}, {"Signature", hmacSha1Hex(s.secret, signedText)},
-                                {"Aurindrive-UploadFileId", *upload}, {"Aurindrive-UploadFileRange", "bytes=0-"}},
-                               "new", "application/octet-stream");
-    ASSERT_TRUE(put);
-    ASSERT_EQ(put->status, 200) << put->body;
+    const Answer put = putUploadData(*upload, "new", s);
+    ASSERT_EQ(put.status, 200) << put.body;
     EXPECT_EQ(mode(content / ("upload-" + *upload + ".part")), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -2260,6 +2267,54 @@ TEST_F(EmulatorTest, ABackupRemovesTheContentItReplacesUnlessAFileHasIt) {
 // A photo backup's generated name (the photo's second) that a file of the folder has taken, from an
 // earlier backup or another photo of that second, is kept apart with "_1", "_2" before the
 // extension; the same photo backed up again is the file it was. A user's upload keeps its name.
+// Uploads in flight hold their bytes in the space: side by side they cannot pass the capacity, and
+// a commit past it (the capacity lowered meanwhile) is refused and can be made once there is room.
+TEST_F(EmulatorTest, UploadsSideBySidePastTheCapacityAreRefusedAndSoIsACommitPastIt) {
+    const Session s = session();
+    const auto setCapacity = [&](int bytes) {
+        emu::Store store(sandbox_.home() + "/data");
+        store.prepare("UPDATE users SET capacity = ? WHERE login_name = 'alice'").bind(bytes).step();
+    };
+    // alice holds a few dozen bytes of her 1,000: two uploads of 400 fit, a third does not.
+    const std::string content(400, 'q');
+    std::vector<Answer> created(6);
+    {
+        std::vector<std::thread> senders;
+        for (std::size_t i = 0; i < created.size(); ++i)
+            senders.emplace_back([&, i] {
+                created[i] = post("/createUploadFile.action",
+                                  "parentFolderId=-11&fileName=big" + std::to_string(i) + ".bin&size=400", s);
+            });
+        for (std::thread& sender : senders) sender.join();
+    }
+    std::vector<std::string> accepted;
+    for (const Answer& answer : created) {
+        if (const auto id = text(answer.body, "uploadFileId")) {
+            accepted.push_back(*id);
+        } else {
+            EXPECT_EQ(answer.status, 400) << answer.body;
+            EXPECT_EQ(text(answer.body, "code"), "InsufficientStorageSpace") << answer.body;
+        }
+    }
+    ASSERT_EQ(accepted.size(), 2u);
+    for (const std::string& id : accepted) ASSERT_EQ(putUploadData(id, content, s).status, 200);
+
+    const Answer first = post("/commitUploadFile.action", "uploadFileId=" + accepted[0], s);
+    ASSERT_EQ(first.status, 200) << first.body;
+    setCapacity(700);
+    const Answer refused = post("/commitUploadFile.action", "uploadFileId=" + accepted[1], s);
+    EXPECT_EQ(text(refused.body, "code"), "InsufficientStorageSpace") << refused.body;
+    const auto committed = [&] {
+        const std::vector<std::string> names = texts(get("/listFiles.action", "folderId=-11", s).body, "name");
+        return std::count_if(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("big"); });
+    };
+    EXPECT_EQ(committed(), 1);
+    setCapacity(1000);
+    const Answer later = post("/commitUploadFile.action", "uploadFileId=" + accepted[1], s);
+    EXPECT_EQ(later.status, 200) << later.body;
+    EXPECT_EQ(committed(), 2);
+}
+
 TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePhotoIsNotAddedTwice) {
     const Session s = session();
     const std::string docs = idOf("-11", "Docs", s);
@@ -2270,20 +2325,7 @@ TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePh
                                     s);
         const auto id = text(created.body, "uploadFileId");
         if (!id) return Answer{};
-        if (text(created.body, "fileDataExists") != "1") {
-            const std::string date = httpDate();
-            const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date;
-            httplib::Client client("127.0.0.1", emulator().port());
-            const auto put = client.Put(
-                "/uploadFileData.action",
-                {{"sessionKey", s.key},
-                 {"Date", date},
-                 {"Signature", hmacSha1Hex(s.secret, signedText)},
-                 {"Aurindrive-UploadFileId", *id},
-                 {"Aurindrive-UploadFileRange", "bytes=0-"}},
-                content, "application/octet-stream");
-            if (!put || put->status != 200) return Answer{};
-        }
+        if (text(created.body, "fileDataExists") != "1" && putUploadData(*id, content, s).status != 200) return Answer{};
         return post("/commitUploadFile.action", "uploadFileId=" + *id + "&opertype=" + std::to_string(operation), s);
     };
     const std::string name = "iPhone_20260101120000.jpg";
