@@ -6,6 +6,7 @@
 #include "server/store_statement.h"
 #include "server/transfer_data.h"
 #include "server/xml_writer.h"
+#include "platform/net/url_parts.h"
 
 #include <httplib.h>
 
@@ -157,14 +158,8 @@ std::string getFileDownloadUrl(CloudService& service, Call& call) {
 // answer handed out, whose "token" names it. Another user's address, or one already ended, is left
 // as it is and the answer is the same, so that nothing is learnt of other addresses.
 std::string endFileDownloadUrl(CloudService& service, Call& call) {
-    const std::string address = call.required("fileDownloadUrl");
-    const auto queryAt = address.find('?');
-    std::string token;
-    if (queryAt != std::string::npos) {
-        httplib::Params params;
-        httplib::detail::parse_query_text(address.substr(queryAt + 1), params);
-        if (const auto found = params.find("token"); found != params.end()) token = found->second;
-    }
+    const auto address = platform::url::parse(call.required("fileDownloadUrl"));
+    const std::string token = address ? formField(address->query, "token").value_or("") : std::string();
     if (token.empty()) throw ApiError{"InvalidArgument", "下载地址不正确"};
     service.store()
         .prepare("DELETE FROM transfer_downloads WHERE token = ? AND user_id = ?")

@@ -5,6 +5,7 @@
 #include "server/cloud_service.h"
 #include "server/crypto.h"
 #include "server/xml_writer.h"
+#include "platform/net/url_parts.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,12 @@ namespace emu {
 namespace {
 
 constexpr const char* kPageType = "text/html;charset=UTF-8";
+
+// Whether the text is an absolute web address (http or https, the scheme in any case) with a host.
+bool isWebAddress(std::string_view address) {
+    const auto parts = platform::url::parse(address);
+    return parts && (parts->scheme == "http" || parts->scheme == "https");
+}
 
 std::string page(const std::string& title, const std::string& body, const std::string& script = {}) {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\">";
@@ -81,7 +88,7 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
             sessions->keys[cookie] = key;
         }
         response.set_header("Set-Cookie", "VeltoWebSession=" + cookie + "; Path=/; HttpOnly");
-        if (target.empty() || (target.rfind("http://", 0) != 0 && target.rfind("https://", 0) != 0 && target[0] != '/')) {
+        if (target.empty() || (!isWebAddress(target) && target[0] != '/')) {
             response.set_content(page("活动", "<p>signed in</p>"), kPageType);
             return;
         }
@@ -104,7 +111,7 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
     server.Get("/feedback/wapIndex.do", recordAnd([](const httplib::Request& request, httplib::Response& response) {
         const std::string back = request.get_param_value("reURL");
         std::string body = "<p>请输入您的意见</p>";
-        if (back.rfind("http://", 0) == 0 || back.rfind("https://", 0) == 0)
+        if (isWebAddress(back))
             body += "<a href=\"" + escapeHtml(back) + "\">返回</a>";
         response.set_content(page("意见反馈", body), kPageType);
     }));

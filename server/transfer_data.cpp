@@ -8,6 +8,7 @@
 #include "server/listener.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
+#include "platform/foundation/text.h"
 #include "platform/upnp/upnp_kit.h"
 
 #include <httplib.h>
@@ -230,6 +231,19 @@ bool roomFor(const Store& store, std::int64_t bytes) {
     std::error_code error;
     const auto space = std::filesystem::space(store.contentPath(""), error);
     return error || static_cast<std::uintmax_t>(std::max<std::int64_t>(bytes, 1)) <= space.available;
+}
+
+std::optional<std::string> formField(std::string_view form, std::string_view name) {
+    const auto decoded = [](std::string_view text) {
+        return platform::text::percentDecode(platform::text::replaceAll(text, "+", " "));
+    };
+    for (const std::string& field : platform::text::split(form, "&")) {
+        const auto equals = field.find('=');
+        const std::string_view key = std::string_view(field).substr(0, equals);
+        if (decoded(key) != name) continue;
+        return decoded(equals == std::string::npos ? std::string_view() : std::string_view(field).substr(equals + 1));
+    }
+    return std::nullopt;
 }
 
 void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, Id except) {
@@ -523,15 +537,12 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
     try {
         std::lock_guard lock(mutex_);
         const Session session = admit(store_, request);
-        std::optional<std::int64_t> id;
-        std::optional<std::int64_t> operation;
-        for (std::size_t start = 0; start < request.body.size();) {
-            const std::size_t end = std::min(request.body.find('&', start), request.body.size());
-            const std::string_view pair = std::string_view(request.body).substr(start, end - start);
-            if (pair.starts_with("uploadFileId=")) id = parseNumber(pair.substr(13));
-            if (pair.starts_with("opertype=")) operation = parseNumber(pair.substr(9));
-            start = end + 1;
-        }
+        const auto number = [&request](const char* name) {
+            const auto field = formField(request.body, name);
+            return field ? parseNumber(*field) : std::nullopt;
+        };
+        const std::optional<std::int64_t> id = number("uploadFileId");
+        const std::optional<std::int64_t> operation = number("opertype");
         const bool backup = operation == kBackupUpload;
         if (!id) throw ApiError{"InvalidArgument", "缺少上传任务编号"};
         const Upload target = upload(store_, session.userId, *id);

@@ -4,6 +4,7 @@
 #include "server/store_statement.h"
 #include "server/crypto.h"
 #include "server/cloud_share_lists.h"
+#include "platform/foundation/text.h"
 
 #include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
@@ -769,6 +770,27 @@ TEST_F(EmulatorTest, ATokenAddressEndsWithWhatGrantedIt) {
     const auto address = text(own.body, "fileDownloadUrl");
     ASSERT_TRUE(address) << own.body;
     EXPECT_EQ(fetch(address->substr(address->find("/downloadFile.action"))), std::pair(200, std::string("la")));
+}
+
+// The web pages take an address to go on to as a web address whatever the case of its scheme, and
+// nothing that is not one.
+TEST_F(EmulatorTest, WebPagesTakeAWebAddressWhateverTheCaseOfItsScheme) {
+    const Session s = session();
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const auto encoded = [](const std::string& text) { return platform::text::percentEncode(text); };
+    for (const auto& [target, followed] : std::vector<std::pair<std::string, bool>>{
+             {"HTTPS://example.test/a", true}, {"Http://example.test/b?c=d", true}, {"/main.action", true},
+             {"ftp://example.test/x", false}, {"javascript:alert(1)", false}, {"example.test/c", false}}) {
+        SCOPED_TRACE(target);
+        const auto signedIn = plain.Get("/ssoLogin.action?sessionKey=" + encoded(s.key) + "&redirectUrl=" + encoded(target));
+        ASSERT_TRUE(signedIn);
+        EXPECT_EQ(signedIn->status, followed ? 302 : 200);
+        EXPECT_EQ(signedIn->get_header_value("Location"), followed ? target : "");
+        const auto feedback = plain.Get("/feedback/wapIndex.do?reURL=" + encoded(target));
+        ASSERT_TRUE(feedback);
+        const bool linked = feedback->body.find("返回") != std::string::npos;
+        EXPECT_EQ(linked, followed && target.front() != '/') << feedback->body;
+    }
 }
 
 // A user who is done with an address (a cast that stopped) ends it; another user cannot end it, and
