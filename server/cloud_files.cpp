@@ -1,5 +1,6 @@
 // File and folder listing and information operations of the cloud service.
 #include "server/cloud_listing.h"
+#include "server/media_attributes.h"
 
 #include "server/xml_writer.h"
 
@@ -108,6 +109,7 @@ std::string CloudService::getFileInfo(Call& call) {
     XmlWriter xml;
     xml.open("fileInfo");
     writeFields(xml, file);
+    if (call.number("mediaAttr", 0) == 1) writeMediaAttributes(xml, store_, file);
     writeIcons(xml, store_, call.session.userId, file, call.request.get_header_value("Host"));
     return xml.finish();
 }
@@ -117,7 +119,10 @@ std::string CloudService::searchFile(Call& call) {
     const Entry folder = expect(reachable(call, id == 0 ? kRootFolder : id), true);  // 0: the whole space
     const Listing listing = readListing(call);
     const std::string name = lowered(call.param("fileName").value_or(""));
-    std::vector<Entry> found = subtree(store_, call.session.userId, folder.id, call.number("recursive", 0) == 1);
+    // A name of nothing but white space asks for nothing: it finds nothing rather than every entry.
+    const bool blank = std::ranges::all_of(name, [](unsigned char c) { return std::isspace(c) != 0; });
+    std::vector<Entry> found;
+    if (!blank) found = subtree(store_, call.session.userId, folder.id, call.number("recursive", 0) == 1);
     std::erase_if(found, [&name](const Entry& e) { return lowered(e.name).find(name) == std::string::npos; });
     XmlWriter xml;
     xml.open("searchFileList");

@@ -2,6 +2,7 @@
 #include "server/cloud_listing.h"
 
 #include "server/cloud_pictures.h"
+#include "server/media_attributes.h"
 #include "server/xml_writer.h"
 
 #include <httplib.h>
@@ -27,6 +28,7 @@ void writeListedEntry(XmlWriter& xml, const Store& store, Id user, const Entry& 
                       bool recursive, bool withIcons) {
     xml.open(entry.isFolder() ? "folder" : "file");
     writeFields(xml, entry);
+    if (listing.mediaAttributes) writeMediaAttributes(xml, store, entry);
     if (withIcons) writeIcons(xml, store, user, entry, listingRequestHost);
     if (entry.isFolder() && recursive) {
         xml.open("fileList");
@@ -175,6 +177,7 @@ Listing readListing(const Call& call) {
     listing.descending = call.flag("descending");
     listing.pageSize = call.number("pageSize", 0);
     listing.pageNum = std::max<std::int64_t>(1, call.number("pageNum", 1));
+    listing.mediaAttributes = call.number("mediaAttr", 0) == 1;
     return listing;
 }
 

@@ -25,6 +25,7 @@ struct Listing {
     bool descending = false;
     std::int64_t pageSize = 0;  // 0: no paging
     std::int64_t pageNum = 1;   // counted from 1
+    bool mediaAttributes = false;   // files carry their media attributes ("mediaAttr" 1)
 };
 
 // Lower-case ASCII of the text.
@@ -69,7 +70,8 @@ std::vector<Id> idList(const std::string& text, const char* name);
 std::vector<Id> readIdList(const Call& call, const char* name);
 // The entry when it is of that kind, else refused with "FileNotFound".
 Entry expect(const Entry& entry, bool folder);
-// The listing parameters of a request ("fileType", "mediaType", "orderBy", "descending", "pageSize", "pageNum").
+// The listing parameters of a request ("fileType", "mediaType", "orderBy", "descending", "pageSize", "pageNum",
+// "mediaAttr").
 Listing readListing(const Call& call);
 
 }  // namespace emu

@@ -6,6 +6,7 @@
 #include "server/cloud_share_lists.h"
 #include "server/crypto.h"
 #include "server/listener.h"
+#include "server/media_attributes.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 #include "platform/foundation/text.h"
@@ -615,6 +616,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             }
             endSharesInPrivateSpace(store_, owner, fileId);
             file = *store_.entry(owner, fileId);
+            noteStoredMedia(store_, owner, file);
             noteGroupUpload(store_, owner, file, target.baseFile == 0, session.userId, now);
         });
         XmlWriter xml;

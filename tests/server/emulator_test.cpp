@@ -7,9 +7,11 @@
 #include "platform/foundation/text.h"
 
 #include "support/hang_guard.h"
+#include "support/media_files.h"
 #include "support/sandbox_fixture.h"
 
 #include <httplib.h>
+#include <libexif/exif-data.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -336,6 +338,20 @@ protected:
                                   {"Aurindrive-UploadFileId", upload},
                                   {"Aurindrive-UploadFileRange", "bytes=0-"}},
                                  content, "application/octet-stream"));
+    }
+
+    // Creates, sends and commits an upload (operation 1 a user's, 2 a photo backup's); the commit's
+    // answer, or none when a step before it failed.
+    Answer uploadFile(const std::string& parent, const std::string& name, const std::string& content, const Session& s,
+                      int operation = 1) {
+        const Answer created = post("/createUploadFile.action",
+                                    "parentFolderId=" + parent + "&fileName=" + name + "&size=" +
+                                        std::to_string(content.size()) + "&opertype=" + std::to_string(operation),
+                                    s);
+        const auto id = text(created.body, "uploadFileId");
+        if (!id) return Answer{};
+        if (text(created.body, "fileDataExists") != "1" && putUploadData(*id, content, s).status != 200) return Answer{};
+        return post("/commitUploadFile.action", "uploadFileId=" + *id + "&opertype=" + std::to_string(operation), s);
     }
 
     // How long signedCall() waits for an answer: the hang limit, as every wait for a condition.
@@ -1072,8 +1088,15 @@ TEST_F(EmulatorTest, SearchesByNameFromThePostedForm) {
     EXPECT_THAT(emulator().lastRequest()->query, IsEmpty());
 
     const std::string docs = idOf("-11", "Docs", s);
-    const Answer oneLevel = post("/searchFile.action", "folderId=" + docs + "&recursive=0&fileName=", s);
-    EXPECT_THAT(texts(oneLevel.body, "name"), ElementsAre("Sub", "a.txt", "b.txt", "C.txt"));
+    const Answer oneLevel = post("/searchFile.action", "folderId=" + docs + "&recursive=0&fileName=.", s);
+    EXPECT_THAT(texts(oneLevel.body, "name"), ElementsAre("a.txt", "b.txt", "C.txt"));
+    // A search for nothing finds nothing, in any folder.
+    for (const char* nothing : {"", "%20%20", "%09"}) {
+        const Answer none = post("/searchFile.action", "folderId=0&recursive=1&fileName=" + std::string(nothing), s);
+        EXPECT_EQ(none.status, 200) << none.body;
+        EXPECT_NE(none.body.find("searchFileList"), std::string::npos) << none.body;
+        EXPECT_THAT(texts(none.body, "name"), IsEmpty()) << nothing;
+    }
     const Answer paged = post("/searchFile.action", "folderId=-11&recursive=1&fileName=.&pageSize=2&pageNum=2", s);
     EXPECT_THAT(texts(paged.body, "name"), ElementsAre("C.txt", "deep.txt"));
 }
@@ -2337,18 +2360,121 @@ TEST_F(EmulatorTest, UploadsSideBySidePastTheCapacityAreRefusedAndSoIsACommitPas
     EXPECT_EQ(committed(), 2);
 }
 
+// The smallest JPEG a reader takes for one: its start, an EXIF block with the orientation (0: none)
+// and the shoot time ("yyyy:MM:dd HH:mm:ss", none when null), and its end.
+std::string jpegWithExif(int orientation, const char* dateTimeOriginal) {
+    ExifData* exif = exif_data_new();
+    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_MOTOROLA);
+    const auto add = [exif](ExifIfd ifd, ExifTag tag) {
+        ExifEntry* entry = exif_entry_new();
+        exif_content_add_entry(exif->ifd[ifd], entry);
+        exif_entry_initialize(entry, tag);
+        exif_entry_unref(entry);
+        return entry;
+    };
+    if (orientation != 0)
+        exif_set_short(add(EXIF_IFD_0, EXIF_TAG_ORIENTATION)->data, EXIF_BYTE_ORDER_MOTOROLA,
+                       static_cast<ExifShort>(orientation));
+    if (dateTimeOriginal) std::memcpy(add(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL)->data, dateTimeOriginal, 20);
+    unsigned char* block = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(exif, &block, &size);
+    exif_data_unref(exif);
+    std::string jpeg = "\xff\xd8\xff\xe1";
+    jpeg += static_cast<char>((size + 2) >> 8);
+    jpeg += static_cast<char>((size + 2) & 0xff);
+    jpeg.append(reinterpret_cast<const char*>(block), size);
+    std::free(block);
+    return jpeg + "\xff\xd9";
+}
+
+// An MP3 of silent frames (MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417 bytes, 26 ms each) behind
+// an ID3v2.3 tag of text frames.
+std::string mp3WithTags(const std::vector<std::pair<std::string, std::string>>& frames, int frameCount) {
+    std::string tag;
+    for (const auto& [id, value] : frames) {
+        const auto size = static_cast<std::uint32_t>(value.size() + 1);
+        tag += id;
+        for (int shift : {24, 16, 8, 0}) tag += static_cast<char>((size >> shift) & 0xff);
+        tag += std::string("\0\0\0", 3) + value;   // no flags, ISO-8859-1
+    }
+    std::string mp3 = std::string("ID3\x03\0\0", 6);
+    const auto size = static_cast<std::uint32_t>(tag.size());
+    for (int shift : {21, 14, 7, 0}) mp3 += static_cast<char>((size >> shift) & 0x7f);
+    mp3 += tag;
+    for (int i = 0; i < frameCount; ++i) mp3 += std::string("\xff\xfb\x90\x00", 4) + std::string(413, '\0');
+    return mp3;
+}
+
+// The service reads what a stored file's bytes say: a picture's EXIF shoot time places it on its
+// day of the timeline and its orientation is answered in its media attributes, a song's tags and
+// duration in its own; nothing for bytes that say none.
+TEST_F(EmulatorTest, AStoredFileIsAnsweredWithWhatItsBytesSay) {
+    const Session s = session("bob");
+    struct Photo {
+        const char* name;
+        int orientation;
+        const char* taken;
+        const char* orientationText;   // null: none answered
+        const char* day;               // null: no shoot time
+    };
+    const Photo photos[] = {
+        {"portrait.jpg", 6, "2024:07:14 10:30:00", "Rotate 90 CW", "2024-07-14"},
+        {"left.jpg", 8, "2023:01:01 08:00:00", "Rotate 270 CW", "2023-01-01"},
+        {"upright.jpg", 1, "2025:05:05 23:59:59", "Horizontal (normal)", "2025-05-05"},
+        {"undated.jpg", 3, nullptr, "Rotate 180", nullptr},
+        {"blank.jpg", 0, "0000:00:00 00:00:00", nullptr, nullptr},
+    };
+    for (const Photo& photo : photos)
+        ASSERT_EQ(uploadFile("-11", photo.name, jpegWithExif(photo.orientation, photo.taken), s).status, 200) << photo.name;
+    const std::string song = mp3WithTags({{"TPE1", "Night Trio"}, {"TALB", "Blue Hours"}, {"TIT2", "Nocturne"}}, 40);
+    ASSERT_EQ(uploadFile("-11", "nocturne.mp3", song, s).status, 200);
+    ASSERT_EQ(uploadFile("-11", "plain.mp3", testsupport::notMedia(), s).status, 200);
+
+    const Answer structure = get("/photo/getTimeStructure.action", "beginDate=1970-01-01&endDate=2026-12-31", s);
+    EXPECT_THAT(texts(structure.body, "shootDate"), ElementsAre("2025-05-05", "2024-07-14", "2023-01-01")) << structure.body;
+    const Answer day = get("/photo/listPhotoFile.action", "phType=0&beginDate=2024-07-14&endDate=2024-07-14", s);
+    EXPECT_THAT(texts(day.body, "name"), ElementsAre("portrait.jpg")) << day.body;
+    EXPECT_THAT(texts(day.body, "shootTime"), ElementsAre("2024-07-14 10:30:00"));
+    const Answer undated = get("/photo/listPhotoFile.action", "phType=1", s);
+    EXPECT_THAT(texts(undated.body, "name"), testing::UnorderedElementsAre("undated.jpg", "blank.jpg")) << undated.body;
+
+    // Each file's attributes, as a listing that asks for them and the file's record give them.
+    const Answer listing = get("/listFiles.action", "folderId=-11&mediaAttr=1", s);
+    const auto attributesOf = [](const std::string& body, const std::string& name) {
+        const auto at = body.find("<name>" + name + "</name>");
+        if (at == std::string::npos) return std::vector<std::string>{"no " + name};
+        const std::string entry = body.substr(at, body.find("</file>", at) - at);
+        std::vector<std::string> found;
+        const std::regex attribute(
+            "<mediaAttr><streamKind>([^<]*)</streamKind><name>([^<]*)</name><value>([^<]*)</value></mediaAttr>");
+        for (std::sregex_iterator it(entry.begin(), entry.end(), attribute), end; it != end; ++it)
+            found.push_back((*it)[1].str() + "/" + (*it)[2].str() + "=" + (*it)[3].str());
+        return found;
+    };
+    for (const Photo& photo : photos) {
+        const std::vector<std::string> expected =
+            photo.orientationText ? std::vector<std::string>{std::string("exif/Orientation=") + photo.orientationText}
+                                  : std::vector<std::string>{};
+        EXPECT_EQ(attributesOf(listing.body, photo.name), expected) << photo.name;
+    }
+    const std::vector<std::string> songAttributes = attributesOf(listing.body, "nocturne.mp3");
+    ASSERT_EQ(songAttributes.size(), 4u) << listing.body;
+    EXPECT_THAT(std::vector(songAttributes.begin(), songAttributes.begin() + 3),
+                ElementsAre("general/Performer=Night Trio", "general/Album=Blue Hours", "general/Title=Nocturne"));
+    EXPECT_THAT(songAttributes[3], testing::MatchesRegex("general/Duration=10[0-9][0-9]"));   // 40 frames of 26 ms
+    EXPECT_THAT(attributesOf(listing.body, "plain.mp3"), IsEmpty());
+    EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).body.find("mediaAttr"), std::string::npos)
+        << "attributes that were not asked for";
+    const Answer record = get("/getFileInfo.action", "fileId=" + idOf("-11", "nocturne.mp3", s) + "&mediaAttr=1", s);
+    EXPECT_NE(record.body.find("<name>Performer</name><value>Night Trio</value>"), std::string::npos) << record.body;
+}
+
 TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePhotoIsNotAddedTwice) {
     const Session s = session();
     const std::string docs = idOf("-11", "Docs", s);
     const auto upload = [&](const std::string& name, const std::string& content, int operation) {
-        const Answer created = post("/createUploadFile.action",
-                                    "parentFolderId=" + docs + "&fileName=" + name + "&size=" +
-                                        std::to_string(content.size()) + "&opertype=" + std::to_string(operation),
-                                    s);
-        const auto id = text(created.body, "uploadFileId");
-        if (!id) return Answer{};
-        if (text(created.body, "fileDataExists") != "1" && putUploadData(*id, content, s).status != 200) return Answer{};
-        return post("/commitUploadFile.action", "uploadFileId=" + *id + "&opertype=" + std::to_string(operation), s);
+        return uploadFile(docs, name, content, s, operation);
     };
     const std::string name = "iPhone_20260101120000.jpg";
     const Answer first = upload(name, "photo one", 2);
