@@ -534,12 +534,14 @@ private:
         xml.text("createTime", wireDate(photo.created));
     }
 
-    // A timeline or album picture carries its small thumbnail, as in the file lists.
+    // A timeline or album picture carries its small thumbnail, turned as it was taken: these answers
+    // carry no orientation.
     void writeAlbumPhotoIcon(XmlWriter& xml, const std::string& host, Id owner, const Entry& photo) const {
         if (host.empty() || photo.mediaType != 1) return;
         xml.open("icon")
             .text("smallUrl", "http://" + host +
-                                  storedThumbnailPath(store_.pictureToken(owner, photo.id), photo.id, "small", "photo.png"))
+                                  storedThumbnailPath(store_.pictureToken(owner, photo.id), photo.id,
+                                                      std::string(kUprightSizePrefix) + "small", "photo.png"))
             .close();
     }
 

@@ -1,4 +1,5 @@
 #include "server/cloud_pictures.h"
+#include "server/media_attributes.h"
 
 #include <httplib.h>
 
@@ -249,6 +250,31 @@ std::string encodeStoredJpeg(const ScaledRgb& picture, int quality) {
     return out;
 }
 
+// The picture as it was taken: turned by an EXIF orientation (1 to 8; others leave it as it is).
+ScaledRgb turnedUpright(const ScaledRgb& in, int orientation) {
+    if (orientation < 2 || orientation > 8 || in.rgb.empty()) return in;
+    const int w = in.width, h = in.height;
+    const bool across = orientation >= 5;   // the sides swap
+    ScaledRgb out{across ? h : w, across ? w : h, std::vector<std::uint8_t>(in.rgb.size())};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = w - 1 - x; break;
+                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+                case 4: sy = h - 1 - y; break;
+                case 5: sx = y; sy = x; break;
+                case 6: sx = y; sy = h - 1 - x; break;
+                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
+                case 8: sx = w - 1 - y; sy = x; break;
+                default: break;
+            }
+            std::copy_n(&in.rgb[(static_cast<std::size_t>(sy) * w + sx) * 3], 3,
+                        &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3]);
+        }
+    return out;
+}
+
 std::string encodePictureJpeg(PictureRgb colour) {
     ScaledRgb picture{kPictureWidth, kPictureHeight, {}};
     for (int i = 0; i < kPictureWidth * kPictureHeight; ++i) picture.rgb.insert(picture.rgb.end(), {colour.r, colour.g, colour.b});
@@ -260,6 +286,7 @@ std::string encodePictureJpeg(PictureRgb colour) {
 Pictures::Pictures() { pictureTable(); }
 
 int Pictures::storedPictureSide(const std::string& size) {
+    if (size.starts_with(kUprightSizePrefix)) return storedPictureSide(size.substr(std::string_view(kUprightSizePrefix).size()));
     if (size == "small") return 120;
     if (size == "max600") return 600;
     if (size == "large") return 960;
@@ -320,6 +347,8 @@ std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, co
     if (stored) {
         if (stored->starts_with("\x89PNG")) scaled = decodeStoredPng(*stored, side);
         else if (stored->starts_with("\xff\xd8")) scaled = decodeStoredJpeg(*stored, side);
+        if (size.starts_with(kUprightSizePrefix) && stored->starts_with("\xff\xd8"))
+            scaled = turnedUpright(scaled, exifOrientation(*stored));
         else scaled = decodeStoredVideoFrame(*stored, side);
     }
     if (scaled.rgb.empty()) return std::nullopt;
@@ -436,7 +465,7 @@ void Pictures::answer(const httplib::Request& request, httplib::Response& respon
     if (const auto dash = key.find('-'); dash != std::string_view::npos)
         if (const auto id = storedPictureId(key.substr(0, dash))) {
             const std::string_view rest = key.substr(dash + 1);
-            const auto second = rest.find('-');
+            const auto second = rest.rfind('-');   // the token has none; an upright size has one
             const std::string size(rest.substr(0, second));
             const std::string token(second == std::string_view::npos ? std::string_view() : rest.substr(second + 1));
             bool refused = false;

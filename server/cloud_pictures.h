@@ -28,6 +28,9 @@ inline constexpr const char* kThumbnailPathPrefix = "/thumbnail/";
 // the file is a JPEG or a PNG, the video's first frame so scaled for a video, else their fixed
 // picture.
 inline constexpr const char* kStoredPicturePathPrefix = "/picture/";
+// A size named with this prefix ("upright-small") is the same picture turned as it was taken, by
+// its EXIF orientation: the photo service's answers give no orientation for the client to apply.
+inline constexpr const char* kUprightSizePrefix = "upright-";
 // The addresses of a user's stored picture carry the token the service issues for that user and
 // file (Store::pictureToken): "/thumbnail/<file id>-<size>-<token>/<picture>" and
 // "/picture/<file id>-<token>/<size>.jpg". Without it, or with another file's, they are refused.

@@ -52,14 +52,17 @@ std::optional<std::int64_t> exifTime(const ExifEntry* entry) {
     return static_cast<std::int64_t>(time);
 }
 
+std::optional<int> orientationOf(ExifData* exif) {
+    const ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1) return std::nullopt;
+    return exif_get_short(entry->data, exif_data_get_byte_order(exif));
+}
+
 void readPicture(const std::filesystem::path& file, MediaFacts& facts) {
     ExifData* exif = exif_data_new_from_file(file.c_str());
     if (!exif) return;
-    if (const ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-        entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1) {
-        if (const auto text = orientationText(exif_get_short(entry->data, exif_data_get_byte_order(exif))))
-            facts.attributes.push_back({"exif", "Orientation", *text});
-    }
+    if (const auto orientation = orientationOf(exif))
+        if (const auto text = orientationText(*orientation)) facts.attributes.push_back({"exif", "Orientation", *text});
     facts.shootTime = exifTime(exif_content_get_entry(exif->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL));
     if (!facts.shootTime) facts.shootTime = exifTime(exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_DATE_TIME));
     exif_data_unref(exif);
@@ -109,6 +112,15 @@ std::vector<MediaAttribute> attributesOf(const Store& store, const Entry& file, 
 }
 
 }  // namespace
+
+int exifOrientation(std::string_view bytes) {
+    ExifData* exif = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned int>(bytes.size()));
+    if (!exif) return 1;
+    const int orientation = orientationOf(exif).value_or(1);
+    exif_data_unref(exif);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
 
 MediaFacts readMediaFacts(const std::filesystem::path& file, int mediaType) {
     MediaFacts facts;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace emu {
@@ -33,6 +34,9 @@ struct MediaFacts {
 // Reads the facts of a file of that media type (1 picture, 2 music, 3 video; others have none).
 // Unreadable or damaged bytes give none.
 MediaFacts readMediaFacts(const std::filesystem::path& file, int mediaType);
+
+// The EXIF orientation (1 to 8) of a picture's bytes; 1 without one.
+int exifOrientation(std::string_view bytes);
 
 // A file just stored: its attributes are read and kept, and a picture's shoot time becomes its
 // shoot time in the photo timeline.

@@ -12,6 +12,7 @@
 #include "CmnLib/ObjectHelpers.h"
 #include "CmnLib/UIUtil.h"
 #include "UI/CommonUI/widgets/AsyncImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/GetFileInfoProcessor.h"
 #include "platform/device/device.h"
 #include "platform/device/photo_library.h"
@@ -158,10 +159,19 @@ void BrowserPhoto::performLoadUnderlyingImageAndNotify() {
     });
 }
 
+// The service's thumbnail of a photo keeps the photo's stored pixels: it is turned upright by the
+// orientation the file record's media attributes give, as the lists turn theirs.
+platform::Image BrowserPhoto::thumbnailImage(std::span<const std::uint8_t> bytes) const {
+    const platform::Image image = platform::Image::decode(bytes);
+    const auto file = photoFile();
+    if (!image || !file) return image;
+    return UIUtil::rotateImgWithAngleOriImg(RemoteImageView::rotationOf(file->mediaAttr), image);
+}
+
 void BrowserPhoto::loadImageFromWeb(const std::string& url) {
     if (const auto cached = LocalURLCache::sharedLocalURLCache().cachedDataWithURL(url)) {
         picSuffix_ = typeForImageData(*cached);
-        setUnderlyingImage(platform::Image::decode(*cached));
+        setUnderlyingImage(thumbnailImage(*cached));
         imageLoadingComplete();
         return;
     }
@@ -204,7 +214,7 @@ void BrowserPhoto::connectionDidReceiveData(std::span<const std::uint8_t> bytes)
 void BrowserPhoto::connectionDidFinishLoading(const platform::http::Response& response) {
     platform::ui::NetworkActivityIndicator::setVisible(false);
     const platform::Data bytes = receivedata_.value_or(platform::Data{});
-    const platform::Image image = platform::Image::decode(bytes);
+    const platform::Image image = thumbnailImage(bytes);
     // Only a picture answered with success is kept: an error page cached once would be shown for good.
     const bool ok = receivedStatusOk_ && response.status >= 200 && response.status < 300 && image;
     if (ok) {

@@ -145,6 +145,7 @@ public:
     std::shared_ptr<LocalThumbnailManager> locThumbManager();
 
 private:
+    platform::Image thumbnailImage(std::span<const std::uint8_t> bytes) const;
     std::int64_t fileIdOrZero() const;
     // Downloads the file and waits for the download to end (no wait when nothing was queued).
     void downloadAndWait();

@@ -5,6 +5,7 @@
 #include "server/crypto.h"
 #include "server/cloud_share_lists.h"
 #include "platform/foundation/text.h"
+#include "platform/graphics/image.h"
 
 #include "support/hang_guard.h"
 #include "support/media_files.h"
@@ -2360,9 +2361,9 @@ TEST_F(EmulatorTest, UploadsSideBySidePastTheCapacityAreRefusedAndSoIsACommitPas
     EXPECT_EQ(committed(), 2);
 }
 
-// The smallest JPEG a reader takes for one: its start, an EXIF block with the orientation (0: none)
-// and the shoot time ("yyyy:MM:dd HH:mm:ss", none when null), and its end.
-std::string jpegWithExif(int orientation, const char* dateTimeOriginal) {
+// A JPEG with an EXIF block holding the orientation (0: none) and the shoot time ("yyyy:MM:dd
+// HH:mm:ss", none when null) after its start; by default the smallest a reader takes for one.
+std::string jpegWithExif(int orientation, const char* dateTimeOriginal, std::string jpeg = "\xff\xd8\xff\xd9") {
     ExifData* exif = exif_data_new();
     exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_MOTOROLA);
     const auto add = [exif](ExifIfd ifd, ExifTag tag) {
@@ -2380,12 +2381,12 @@ std::string jpegWithExif(int orientation, const char* dateTimeOriginal) {
     unsigned int size = 0;
     exif_data_save_data(exif, &block, &size);
     exif_data_unref(exif);
-    std::string jpeg = "\xff\xd8\xff\xe1";
-    jpeg += static_cast<char>((size + 2) >> 8);
-    jpeg += static_cast<char>((size + 2) & 0xff);
-    jpeg.append(reinterpret_cast<const char*>(block), size);
+    std::string segment = "\xff\xe1";
+    segment += static_cast<char>((size + 2) >> 8);
+    segment += static_cast<char>((size + 2) & 0xff);
+    segment.append(reinterpret_cast<const char*>(block), size);
     std::free(block);
-    return jpeg + "\xff\xd9";
+    return jpeg.insert(2, segment);
 }
 
 // An MP3 of silent frames (MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417 bytes, 26 ms each) behind
@@ -2425,8 +2426,13 @@ TEST_F(EmulatorTest, AStoredFileIsAnsweredWithWhatItsBytesSay) {
         {"undated.jpg", 3, nullptr, "Rotate 180", nullptr},
         {"blank.jpg", 0, "0000:00:00 00:00:00", nullptr, nullptr},
     };
-    for (const Photo& photo : photos)
-        ASSERT_EQ(uploadFile("-11", photo.name, jpegWithExif(photo.orientation, photo.taken), s).status, 200) << photo.name;
+    // The portrait shot holds a picture twice as wide as high, as a camera held upright stores it.
+    const auto stored = platform::Image::fromColor({0.2, 0.4, 0.8, 1}, platform::Size{64, 32}).encodeJPEG(0.9);
+    for (const Photo& photo : photos) {
+        const std::string picture = photo.orientation == 6 ? std::string(stored.begin(), stored.end()) : "\xff\xd8\xff\xd9";
+        ASSERT_EQ(uploadFile("-11", photo.name, jpegWithExif(photo.orientation, photo.taken, picture), s).status, 200)
+            << photo.name;
+    }
     const std::string song = mp3WithTags({{"TPE1", "Night Trio"}, {"TALB", "Blue Hours"}, {"TIT2", "Nocturne"}}, 40);
     ASSERT_EQ(uploadFile("-11", "nocturne.mp3", song, s).status, 200);
     ASSERT_EQ(uploadFile("-11", "plain.mp3", testsupport::notMedia(), s).status, 200);
@@ -2436,6 +2442,25 @@ TEST_F(EmulatorTest, AStoredFileIsAnsweredWithWhatItsBytesSay) {
     const Answer day = get("/photo/listPhotoFile.action", "phType=0&beginDate=2024-07-14&endDate=2024-07-14", s);
     EXPECT_THAT(texts(day.body, "name"), ElementsAre("portrait.jpg")) << day.body;
     EXPECT_THAT(texts(day.body, "shootTime"), ElementsAre("2024-07-14 10:30:00"));
+    // The timeline's thumbnail stands as the photo was taken, since its answer gives no orientation;
+    // the file list's keeps the stored pixels beside the orientation it answers.
+    const auto pictureSize = [&](const std::string& address) {
+        httplib::Client client("127.0.0.1", emulator().port());
+        const auto got = client.Get(address.substr(address.find("/thumbnail/")));
+        const auto image = got ? platform::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(got->body.data()),
+                                                                    got->body.size()))
+                               : platform::Image();
+        return std::pair(image.pixelWidth(), image.pixelHeight());
+    };
+    const auto timelineIcon = text(day.body, "smallUrl");
+    ASSERT_TRUE(timelineIcon) << day.body;
+    EXPECT_EQ(pictureSize(*timelineIcon), std::pair(32, 64));
+    const Answer listed = get("/listFiles.action", "folderId=-11&iconOption=15", s);
+    const auto listedIcon = listed.body.find("<name>portrait.jpg</name>");
+    ASSERT_NE(listedIcon, std::string::npos) << listed.body;
+    const auto listIcon = text(listed.body.substr(listedIcon), "smallUrl");
+    ASSERT_TRUE(listIcon) << listed.body;
+    EXPECT_EQ(pictureSize(*listIcon), std::pair(64, 32));
     const Answer undated = get("/photo/listPhotoFile.action", "phType=1", s);
     EXPECT_THAT(texts(undated.body, "name"), testing::UnorderedElementsAre("undated.jpg", "blank.jpg")) << undated.body;
 

@@ -73,6 +73,34 @@ TEST_F(BrowserPhotoWebTest, LargeThumbnailLoadsOnceWithProgressOnlyWhenTheLength
     emulator().sendPicturesWithoutContentLength(false);
 }
 
+// The service's thumbnail keeps the photo's stored pixels: a portrait shot's record says how to turn
+// it, from the network and from the cache alike.
+TEST_F(BrowserPhotoWebTest, TheThumbnailIsTurnedByTheOrientationOfTheRecordsMediaAttributes) {
+    const auto probe = remoteFile("small.jpg");
+    const std::string address = emulator().baseUrl() + emulator().storedPicturePath(probe->fileId, "max600");
+    const auto shown = [&](std::optional<std::string> orientation, bool fromCache) {
+        if (!fromCache) LocalURLCache::sharedLocalURLCache().clearCache();
+        auto file = pictureRecord(address, "");
+        if (orientation) {
+            platform::Dictionary exif;
+            exif.set("Orientation", *orientation);
+            platform::Dictionary attributes;
+            attributes.set("exif", exif);
+            file->mediaAttr = attributes;
+        }
+        auto photo = BrowserPhoto::photoWithFile(file);
+        load(photo);
+        const platform::Image image = photo->underlyingImage();
+        return std::pair(image.size().width, image.size().height);
+    };
+    const auto [width, height] = shown(std::nullopt, false);
+    ASSERT_NE(width, height) << "the stored picture must not be square";
+    EXPECT_EQ(shown("Horizontal (normal)", true), std::pair(width, height));
+    EXPECT_EQ(shown("Rotate 90 CW", true), std::pair(height, width));
+    EXPECT_EQ(shown("Rotate 270 CW", false), std::pair(height, width));
+    EXPECT_EQ(shown("Rotate 180", false), std::pair(width, height));
+}
+
 TEST_F(BrowserPhotoWebTest, BlankMax600FallsBackToLargeAndNoAddressEndsWithoutImage) {
     LocalURLCache::sharedLocalURLCache().clearCache();
     const auto probe = remoteFile("small.jpg");

@@ -95,12 +95,13 @@ void RemoteImageView::loadImageFromURLShowLoading(const std::string& url, bool s
     startLoad(url, showLoading, false);
 }
 
-void RemoteImageView::setMediaRotation(const MediaDic& mediaDic) {
-    std::optional<std::string> rotation;
+std::optional<std::string> RemoteImageView::rotationOf(const MediaDic& mediaDic) {
     if (mediaDic)
-        if (const auto* exif = mediaDic->at("exif").asDictionary()) rotation = exif->at("Orientation").asText();
-    setRotateValue(std::move(rotation));
+        if (const auto* exif = mediaDic->at("exif").asDictionary()) return exif->at("Orientation").asText();
+    return std::nullopt;
 }
+
+void RemoteImageView::setMediaRotation(const MediaDic& mediaDic) { setRotateValue(rotationOf(mediaDic)); }
 
 void RemoteImageView::loadImageFromURLMediaDic(const std::string& url, const MediaDic& mediaDic) {
     setMediaRotation(mediaDic);

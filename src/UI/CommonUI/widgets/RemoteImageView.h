@@ -69,8 +69,10 @@ public:
     void loadImageFromURLWithCacheURLShowLoadingWithDefaultColor(const std::string& url, const std::string& cacheURL,
                                                                  bool showLoading, platform::Color color);
     void loadImageFromURLShowLoading(const std::string& url, bool showLoading);
-    // The same after taking the orientation text from the media attributes' "exif" / "Orientation".
     using MediaDic = std::optional<platform::Dictionary>;
+    // The orientation text of media attributes: their "exif" dictionary's "Orientation" entry.
+    static std::optional<std::string> rotationOf(const MediaDic& mediaDic);
+    // The same after taking the orientation text from the media attributes' "exif" / "Orientation".
     void loadImageFromURLMediaDic(const std::string& url, const MediaDic& mediaDic);
     void loadImageFromURLWithCacheURLMediaDic(const std::string& url, const std::string& cacheURL,
                                               const MediaDic& mediaDic);
