@@ -622,6 +622,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
         XmlWriter xml;
         xml.open("file");
         writeFields(xml, file);
+        writeMediaAttributes(xml, store_, file);
         response.status = 200;
         response.set_content(xml.finish(), kTransferXmlType);
     } catch (const ApiError& error) {
