@@ -2434,7 +2434,9 @@ TEST_F(EmulatorTest, AStoredFileIsAnsweredWithWhatItsBytesSay) {
             << photo.name;
     }
     const std::string song = mp3WithTags({{"TPE1", "Night Trio"}, {"TALB", "Blue Hours"}, {"TIT2", "Nocturne"}}, 40);
-    ASSERT_EQ(uploadFile("-11", "nocturne.mp3", song, s).status, 200);
+    const Answer committed = uploadFile("-11", "nocturne.mp3", song, s);
+    ASSERT_EQ(committed.status, 200);
+    EXPECT_NE(committed.body.find("<name>Performer</name><value>Night Trio</value>"), std::string::npos) << committed.body;
     ASSERT_EQ(uploadFile("-11", "plain.mp3", testsupport::notMedia(), s).status, 200);
 
     const Answer structure = get("/photo/getTimeStructure.action", "beginDate=1970-01-01&endDate=2026-12-31", s);
