@@ -347,9 +347,9 @@ std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, co
     if (stored) {
         if (stored->starts_with("\x89PNG")) scaled = decodeStoredPng(*stored, side);
         else if (stored->starts_with("\xff\xd8")) scaled = decodeStoredJpeg(*stored, side);
+        else scaled = decodeStoredVideoFrame(*stored, side);
         if (size.starts_with(kUprightSizePrefix) && stored->starts_with("\xff\xd8"))
             scaled = turnedUpright(scaled, exifOrientation(*stored));
-        else scaled = decodeStoredVideoFrame(*stored, side);
     }
     if (scaled.rgb.empty()) return std::nullopt;
     return encodeStoredJpeg(scaled, 85);
