@@ -114,7 +114,7 @@ std::string createUploadFile(CloudService& service, Call& call) {
     }
     // A new upload holds its bytes in the space until it is committed, so that uploads side by side
     // cannot pass the capacity together.
-    checkCapacity(store, user.id, size, call.now);
+    checkCapacity(store, user.id, size, call.now, {sender, parent.id, baseFile, name, size, md5});
     auto insert = store.prepare(
         "INSERT INTO transfer_uploads(user_id, sender_id, parent_id, base_file_id, name, size, md5, data_exists, created) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");

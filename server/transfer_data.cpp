@@ -59,6 +59,7 @@ Session admit(const Store& store, const httplib::Request& request) {
 struct Upload {
     Id id = 0;
     Id owner = 0;   // whose tree the file lands in: the sender's own, or its group owner's
+    Id sender = 0;
     Id parent = 0;
     Id baseFile = 0;
     std::string name;
@@ -104,8 +105,8 @@ Upload upload(const Store& store, Id sender, Id id) {
         "SELECT user_id, parent_id, base_file_id, name, size, md5, data_exists FROM transfer_uploads "
         "WHERE id = ? AND sender_id = ?");
     if (!query.bind(id, sender).step()) throw ApiError{"UploadFileNotFound", "上传任务不存在"};
-    return {id,           query.integer(0), query.integer(1), query.integer(2), query.text(3),
-            query.integer(4), query.text(5),    query.integer(6) != 0};
+    return {id,           query.integer(0), sender,        query.integer(1), query.integer(2),
+            query.text(3),    query.integer(4), query.text(5), query.integer(6) != 0};
 }
 
 using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
@@ -247,12 +248,16 @@ std::optional<std::string> formField(std::string_view form, std::string_view nam
     return std::nullopt;
 }
 
-void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, Id except) {
+void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, const UploadIdentity& same) {
     const auto owner = store.user(user);
     if (!owner || owner->capacity <= 0) return;
     auto reserved = store.prepare(
-        "SELECT COALESCE(SUM(size), 0) FROM transfer_uploads WHERE user_id = ? AND id != ? AND created > ?");
-    reserved.bind(user, except, now - kUploadReservation).step();
+        "SELECT COALESCE(SUM(size), 0) FROM (SELECT DISTINCT sender_id, parent_id, base_file_id, name, size, md5 "
+        "FROM transfer_uploads WHERE user_id = ? AND created > ? AND NOT (sender_id = ? AND parent_id = ? AND "
+        "base_file_id = ? AND name = ? AND size = ? AND md5 = ?))");
+    reserved
+        .bind(user, now - kUploadReservation, same.sender, same.parent, same.baseFile, same.name, same.size, same.md5)
+        .step();
     if (store.usedSpace(user) + reserved.integer(0) + bytes > owner->capacity)
         throw ApiError{"InsufficientStorageSpace", "空间不足"};
 }
@@ -602,7 +607,8 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             }
             // The space may have filled since the upload was created (a smaller capacity, an upload
             // whose hold ran out): the data is kept for a commit once there is room.
-            checkCapacity(store_, owner, target.size - replaced, now, target.id);
+            checkCapacity(store_, owner, target.size - replaced, now,
+                          {target.sender, target.parent, target.baseFile, target.name, target.size, target.md5});
             store_.prepare("UPDATE entries SET md5 = ?, size = ?, modified = ? WHERE user_id = ? AND id = ?")
                 .bind(md5, target.size, now, owner, fileId)
                 .step();

@@ -63,9 +63,20 @@ bool roomFor(const Store& store, std::int64_t bytes);
 std::optional<std::string> formField(std::string_view form, std::string_view name);
 // How long an upload in flight holds its bytes in its user's space after it was created.
 inline constexpr std::int64_t kUploadReservation = 24 * 3600;
+// What makes uploads the same file started again into the same place.
+struct UploadIdentity {
+    Id sender = 0;
+    Id parent = 0;
+    Id baseFile = 0;
+    std::string name;
+    std::int64_t size = 0;
+    std::string md5;
+};
 // Refuses with "InsufficientStorageSpace" when `bytes` more would pass the user's capacity: what its
-// files hold and what its uploads in flight (but `except`) will add when committed.
-void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, Id except = 0);
+// files hold and what its uploads in flight will add when committed. Uploads of one identity count
+// once (a client that starts a file over leaves its first upload behind), and those of `same`'s
+// identity, the upload being made or committed, not at all.
+void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, const UploadIdentity& same);
 // True when `entry` lies below `top` (or is it) in the owner's tree.
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top);
 

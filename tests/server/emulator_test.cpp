@@ -2497,6 +2497,26 @@ TEST_F(EmulatorTest, AStoredFileIsAnsweredWithWhatItsBytesSay) {
     EXPECT_NE(record.body.find("<name>Performer</name><value>Night Trio</value>"), std::string::npos) << record.body;
 }
 
+// A client that starts a file over (its first upload holds some data) leaves that upload behind: the
+// file holds its space once, not once for each start.
+TEST_F(EmulatorTest, AFileStartedOverHoldsItsSpaceOnce) {
+    const Session s = session();
+    const std::string content(400, 'r');
+    const std::string form =
+        "parentFolderId=-11&fileName=again.bin&size=400&md5=" + emu::crypto::md5Hex(content);
+    const auto first = text(post("/createUploadFile.action", form, s).body, "uploadFileId");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(putUploadData(*first, content.substr(0, 10), s).status, 200);
+    const auto again = text(post("/createUploadFile.action", form, s).body, "uploadFileId");
+    ASSERT_TRUE(again);
+    ASSERT_NE(*again, *first);
+    const Answer other = post("/createUploadFile.action", "parentFolderId=-11&fileName=other.bin&size=400", s);
+    EXPECT_TRUE(text(other.body, "uploadFileId")) << other.body;
+    ASSERT_EQ(putUploadData(*again, content, s).status, 200);
+    const Answer committed = post("/commitUploadFile.action", "uploadFileId=" + *again, s);
+    EXPECT_EQ(committed.status, 200) << committed.body;
+}
+
 TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePhotoIsNotAddedTwice) {
     const Session s = session();
     const std::string docs = idOf("-11", "Docs", s);
