@@ -56,15 +56,9 @@ Session admit(const Store& store, const httplib::Request& request) {
     return signedSession(store, request, request.path, std::time(nullptr));
 }
 
-struct Upload {
+struct Upload : UploadIdentity {
     Id id = 0;
     Id owner = 0;   // whose tree the file lands in: the sender's own, or its group owner's
-    Id sender = 0;
-    Id parent = 0;
-    Id baseFile = 0;
-    std::string name;
-    std::int64_t size = 0;
-    std::string md5;
     bool dataExists = false;
 };
 
@@ -105,8 +99,10 @@ Upload upload(const Store& store, Id sender, Id id) {
         "SELECT user_id, parent_id, base_file_id, name, size, md5, data_exists FROM transfer_uploads "
         "WHERE id = ? AND sender_id = ?");
     if (!query.bind(id, sender).step()) throw ApiError{"UploadFileNotFound", "上传任务不存在"};
-    return {id,           query.integer(0), sender,        query.integer(1), query.integer(2),
-            query.text(3),    query.integer(4), query.text(5), query.integer(6) != 0};
+    return {{sender, query.integer(1), query.integer(2), query.text(3), query.integer(4), query.text(5)},
+            id,
+            query.integer(0),
+            query.integer(6) != 0};
 }
 
 using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
@@ -607,8 +603,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             }
             // The space may have filled since the upload was created (a smaller capacity, an upload
             // whose hold ran out): the data is kept for a commit once there is room.
-            checkCapacity(store_, owner, target.size - replaced, now,
-                          {target.sender, target.parent, target.baseFile, target.name, target.size, target.md5});
+            checkCapacity(store_, owner, target.size - replaced, now, target);
             store_.prepare("UPDATE entries SET md5 = ?, size = ?, modified = ? WHERE user_id = ? AND id = ?")
                 .bind(md5, target.size, now, owner, fileId)
                 .step();
