@@ -99,11 +99,12 @@ platform::ui::Nib::Objects buildLeftMaskView(const std::shared_ptr<platform::Obj
     panel->addSubview(menu->signedInBtn);
     menu->signedInLab = leftMenuLabel(panel, Rect(62, 120, 190, 24), "", 12);
     menu->signedInPrompt = std::make_shared<ImageView>(platform::Image::named("signedInPrompt"));
-    // The badge at its picture's own size (40 × 20), its right edge and middle where a 24-point
-    // frame at (230, 114) had them.
+    // The badge at its picture's own size (40 × 20), its right edge where a 24-point frame at
+    // (230, 114) had it, its middle on the line of the check-in text beside it.
     const platform::Size badge = menu->signedInPrompt->image().isNull() ? platform::Size{24, 24}
                                                                          : menu->signedInPrompt->image().size();
-    menu->signedInPrompt->setFrame(Rect(254 - badge.width, 126 - badge.height / 2, badge.width, badge.height));
+    menu->signedInPrompt->setFrame(Rect(254 - badge.width, menu->signedInLab->frame().midY() - badge.height / 2,
+                                        badge.width, badge.height));
     panel->addSubview(menu->signedInPrompt);
     menu->musicPlayingInfoView = std::make_shared<View>(Rect(0, 160, w, 40));
     panel->addSubview(menu->musicPlayingInfoView);

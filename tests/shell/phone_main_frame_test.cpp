@@ -311,6 +311,9 @@ TEST_F(PhoneMainFrameTest, UserMenuShowsTheRecordsAndAsksBeforeSignOut) {
         EXPECT_EQ(menu->signedInLab->text(), c.text);
         EXPECT_EQ(!menu->signedInPrompt->isHidden(), c.prompt) << c.state;
     }
+    // The badge stands on the line of the check-in text, beside it.
+    EXPECT_DOUBLE_EQ(menu->signedInPrompt->frame().midY(), menu->signedInLab->frame().midY());
+    EXPECT_LE(menu->signedInPrompt->frame().maxX(), menu->signedInLab->superview()->bounds().width());
     menu->changeSignedInState(7);   // beyond the table: unchanged
     EXPECT_EQ(menu->signedInState(), 3);
 
