@@ -95,6 +95,17 @@ int codeFor(CURLcode code) {
     }
 }
 
+// The cap of the response body: the request's own, else the one of a body collected in memory.
+std::optional<std::int64_t> bodyCap(const Request& request, const Handlers& handlers) {
+    if (request.maxBodyBytes) return request.maxBodyBytes;
+    if (!handlers.onData) return kMaxCollectedBodyBytes;
+    return std::nullopt;
+}
+
+Error tooLarge(const std::string& url) {
+    return makeError(kErrorDataLengthExceedsMaximum, "the response is larger than allowed", url);
+}
+
 bool isLoopback(std::string_view host) {
     if (sameName(host, "localhost") || host == "[::1]") return true;
     in_addr address{};
@@ -210,7 +221,7 @@ public:
     Transfer(const Request& request, const Handlers& handlers, Result& result)
         : request_(request), handlers_(handlers), result_(result),
           followsRedirects_(request.followRedirects && (request.method == "GET" || request.method == "HEAD")),
-          lastActivity_(Clock::current().monotonicNanos()) {}
+          maxBody_(bodyCap(request, handlers)), lastActivity_(Clock::current().monotonicNanos()) {}
 
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -269,8 +280,7 @@ public:
         return static_cast<Transfer*>(self)->seek(offset, origin);
     }
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
-        static_cast<Transfer*>(self)->headerLine(std::string_view(data, size * count));
-        return size * count;
+        return static_cast<Transfer*>(self)->headerLine(std::string_view(data, size * count)) ? size * count : 0;
     }
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
         return static_cast<Transfer*>(self)->write(reinterpret_cast<const std::uint8_t*>(data), size * count);
@@ -319,26 +329,35 @@ private:
         return CURL_READFUNC_ABORT;
     }
 
-    void headerLine(std::string_view line) {
-        if (delivered_) return;   // trailers
+    // False ends the exchange: the head grew past its cap.
+    bool headerLine(std::string_view line) {
+        headBytes_ += std::int64_t(line.size());
+        if (headBytes_ > kMaxHeadBytes) {
+            failure_ = tooLarge(request_.url);
+            return false;
+        }
+        if (delivered_) return true;   // trailers
         line = trimmed(line);
         if (line.starts_with("HTTP/")) {
+            headBytes_ = std::int64_t(line.size());   // each response of a redirect has its own head
             pending_ = Response{};
             const auto space = line.find(' ');
             if (space != line.npos) pending_.status = int(parseCount(line.substr(space + 1, 3)).value_or(0));
         } else if (line.empty()) {
-            endOfHead();
+            return endOfHead();
         } else if (const auto colon = line.find(':'); colon != line.npos) {
             pending_.headers.add(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
         }
+        return true;
     }
 
-    void endOfHead() {
+    // False when the head says the body will pass its cap (an unencoded one, whose length is the body's).
+    bool endOfHead() {
         const int status = pending_.status;
-        if (status >= 100 && status < 200) return;   // interim; the real head follows
+        if (status >= 100 && status < 200) return true;   // interim; the real head follows
         // libcurl follows a 3xx carrying a location and skips its body.
         if (followsRedirects_ && status >= 300 && status < 400 && !pending_.headers.value("Location").value_or("").empty())
-            return;
+            return true;
         char* url = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) pending_.url = url;
         if (auto type = pending_.headers.value("Content-Type")) {
@@ -351,6 +370,12 @@ private:
         result_.response = pending_;
         handingOver();
         if (handlers_.onResponse) handlers_.onResponse(*result_.response);
+        if (maxBody_ && request_.method != "HEAD" && pending_.expectedLength > *maxBody_ &&
+            !pending_.headers.contains("Content-Encoding")) {
+            failure_ = tooLarge(request_.url);
+            return false;
+        }
+        return true;
     }
 
     void handingOver() { lastActivity_ = std::max(lastActivity_, Clock::current().monotonicNanos()); }
@@ -358,8 +383,8 @@ private:
     std::size_t write(const std::uint8_t* data, std::size_t size) {
         if (!delivered_) return size;   // the body of a response that is not the final one
         received_ += std::int64_t(size);
-        if (request_.maxBodyBytes && received_ > *request_.maxBodyBytes) {
-            failure_ = makeError(kErrorDataLengthExceedsMaximum, "the response body is larger than allowed", request_.url);
+        if (maxBody_ && received_ > *maxBody_) {
+            failure_ = tooLarge(request_.url);
             return 0;
         }
         if (handlers_.onData) {
@@ -387,11 +412,13 @@ private:
     const Handlers& handlers_;
     Result& result_;
     const bool followsRedirects_;
+    const std::optional<std::int64_t> maxBody_;
     std::int64_t lastActivity_;
     std::int64_t roundStart_ = lastActivity_;
     std::int64_t bodyLength_ = -1;
     std::int64_t sent_ = 0;
     std::int64_t received_ = 0;
+    std::int64_t headBytes_ = 0;
     int fd_ = -1;
     Response pending_;
     bool delivered_ = false;
@@ -554,7 +581,8 @@ namespace {
 // What the protocol object reports, gathered the way a direct exchange gathers it.
 class LoaderClient final : public ProtocolClient {
 public:
-    LoaderClient(const Handlers& handlers, Result& result) : handlers_(handlers), result_(result) {}
+    LoaderClient(const Handlers& handlers, Result& result, std::optional<std::int64_t> maxBody, std::string url)
+        : handlers_(handlers), result_(result), maxBody_(maxBody), url_(std::move(url)) {}
 
     void wasRedirectedToRequest(const Request& request, const Response& redirectResponse) override {
         redirect_ = request;
@@ -565,6 +593,13 @@ public:
         if (handlers_.onResponse) handlers_.onResponse(response);
     }
     void didLoadData(std::span<const std::uint8_t> chunk) override {
+        if (overflowed_) return;
+        received_ += std::int64_t(chunk.size());
+        if (maxBody_ && received_ > *maxBody_) {
+            overflowed_ = true;
+            result_.body.clear();
+            return;
+        }
         if (handlers_.onData) handlers_.onData(chunk);
         else result_.body.insert(result_.body.end(), chunk.begin(), chunk.end());
     }
@@ -572,7 +607,9 @@ public:
         if (handlers_.onBodySent) handlers_.onBodySent(now, soFar, expected);
     }
     void didFinishLoading() override {}
-    void didFailWithError(const Error& error) override { result_.error = error; }
+    void didFailWithError(const Error& error) override {
+        if (!overflowed_) result_.error = error;
+    }
     void addTraffic(const Traffic& traffic) override {
         result_.traffic.headerBytesSent += traffic.headerBytesSent;
         result_.traffic.bodyBytesSent += traffic.bodyBytesSent;
@@ -582,10 +619,18 @@ public:
 
     const std::optional<Request>& redirect() const { return redirect_; }
     const Response& redirectResponse() const { return redirectResponse_; }
+    // Sets the error of a body past its cap (the protocol may have ended it as done).
+    void settle() {
+        if (overflowed_) result_.error = tooLarge(url_);
+    }
 
 private:
     const Handlers& handlers_;
     Result& result_;
+    const std::optional<std::int64_t> maxBody_;
+    const std::string url_;
+    std::int64_t received_ = 0;
+    bool overflowed_ = false;
     std::optional<Request> redirect_;
     Response redirectResponse_;
 };
@@ -621,8 +666,10 @@ Result Exchange::performThroughProtocols(const Request& request, const Handlers&
             result.error = makeError(kErrorCancelled, "cancelled", current.url);
             return result;
         }
-        LoaderClient client(handlers, result);
+        const auto maxBody = bodyCap(current, handlers);
+        LoaderClient client(handlers, result, maxBody, current.url);
         Request canonical = protocolClass->canonical ? protocolClass->canonical(current) : canonicalRequest(current);
+        if (!canonical.maxBodyBytes) canonical.maxBodyBytes = maxBody;   // a protocol going to the wire ends there
         std::unique_ptr<URLProtocol> protocol = protocolClass->make(std::move(canonical), client);
         {
             std::lock_guard lock(state_->mutex);
@@ -634,6 +681,7 @@ Result Exchange::performThroughProtocols(const Request& request, const Handlers&
             state_->protocol = nullptr;
         }
         protocol.reset();
+        client.settle();
         if (isCancelled() && !result.error) result.error = makeError(kErrorCancelled, "cancelled", current.url);
         if (!client.redirect()) return result;
         if (followsRedirect(request) && redirects < kMaxRedirects && !isCancelled()) {

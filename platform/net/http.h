@@ -88,7 +88,9 @@ struct Request {
     // Idle time-out on the platform clock: the exchange fails with kErrorTimedOut when no byte
     // moved for that long. Unset: defaultTimeout().
     std::optional<double> timeoutSeconds{};
-    // The exchange fails with kErrorDataLengthExceedsMaximum when the (decoded) body grows past this.
+    // The exchange fails with kErrorDataLengthExceedsMaximum when the (decoded) body grows past this,
+    // or its "Content-Length" says it will. Unset: kMaxCollectedBodyBytes for a body collected in
+    // Result::body, no cap for one handed to Handlers::onData (the caller bounds what it keeps).
     std::optional<std::int64_t> maxBodyBytes{};
     // Off: a redirect is the response (its "Location" left for the caller to follow).
     bool followRedirects = true;
@@ -102,6 +104,12 @@ struct Response {
     std::string mimeType{};            // the "Content-Type" media type in lower case, or empty
     std::int64_t expectedLength = -1;  // "Content-Length", or -1 when unknown
 };
+
+// The cap of a body collected in memory when the request sets none: the largest piece a peer hands
+// over whole (an answer document, a page, a picture); file data streams through Handlers::onData.
+inline constexpr std::int64_t kMaxCollectedBodyBytes = 32 << 20;
+// The cap of a response's head (status line and fields, each response of a redirect alike).
+inline constexpr std::int64_t kMaxHeadBytes = 256 << 10;
 
 // Bytes on the wire, for traffic accounting (all requests and responses of redirects included).
 struct Traffic {

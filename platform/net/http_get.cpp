@@ -32,6 +32,7 @@ std::shared_ptr<AsyncGet> AsyncGet::start(Request request, Callbacks callbacks) 
     auto state = std::make_shared<State>();
     request.method = "GET";
     if (!request.timeoutSeconds) request.timeoutSeconds = kDefaultTimeout;
+    if (!request.maxBodyBytes) request.maxBodyBytes = kMaxCollectedBodyBytes;   // its callers keep the body
     state->request = std::move(request);
     state->callbacks = std::move(callbacks);
     state->loop = RunLoop::currentShared();

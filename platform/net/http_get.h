@@ -27,7 +27,8 @@ public:
         std::function<void(const Error&)> onFail{};
     };
 
-    // Starts the GET of `request` (its method is made "GET"). The calling thread's run loop must run
+    // Starts the GET of `request` (its method is made "GET"; a body past its maxBodyBytes, by default
+    // kMaxCollectedBodyBytes, fails it). The calling thread's run loop must run
     // for the events to arrive; events for a loop whose thread has ended are dropped.
     static std::shared_ptr<AsyncGet> start(Request request, Callbacks callbacks);
 

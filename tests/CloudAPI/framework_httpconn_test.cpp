@@ -80,6 +80,46 @@ TEST_F(HttpConnTest, BytesMovedAreCounted) {
     EXPECT_EQ(dataflow.downloadDataflow(), 0);
 }
 
+// An answer kept in memory ends at its cap as a connection failure; a download's body taken by the
+// delegate streams on past it.
+TEST_F(HttpConnTest, AnAnswerWithoutEndFailsAtItsCap) {
+    constexpr std::int64_t kPast = HttpConn::kMaxAnswerBytes + (8 << 20);
+    server.answer([](const httplib::Request& request, httplib::Response& response) {
+        response.status = request.path == "/error" ? 500 : 200;
+        response.set_chunked_content_provider("text/xml", [sent = std::int64_t(0)](std::size_t, httplib::DataSink& sink) mutable {
+            static const std::string block(64 << 10, 'x');
+            if (sent >= kPast) {
+                sink.done();
+                return true;
+            }
+            sent += std::int64_t(block.size());
+            return sink.write(block.data(), block.size());
+        });
+    });
+    for (const char* path : {"/data", "/error"}) {
+        SCOPED_TRACE(path);
+        auto answer = request();
+        answer.url = server.url() + path;
+        HttpConn connection;
+        TakingDelegate delegate;   // takes the body of a success only
+        platform::Data out;
+        const bool kept = std::string_view(path) == "/error";
+        EXPECT_EQ(connection.executeRequest(answer, &out, kept ? &delegate : nullptr).code, 3001);
+        EXPECT_TRUE(out.empty());
+        const auto error = connection.getLastConnectionError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain, platform::http::kErrorDomain);
+        EXPECT_EQ(error->code, platform::http::kErrorDataLengthExceedsMaximum);
+        if (kept) EXPECT_EQ(delegate.failed, 1);
+    }
+    HttpConn download;
+    TakingDelegate delegate;
+    platform::Data out;
+    EXPECT_EQ(download.executeRequest(request(), &out, &delegate).code, 0);
+    EXPECT_EQ(std::int64_t(delegate.taken.size()), kPast);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(HttpConnTest, CancelBeforeTheExchangeSendsNothing) {
     HttpConn connection;
     connection.cancel();

@@ -27,6 +27,8 @@ CloudAPIError HttpConn::executeRequest(const platform::http::Request& request, p
     }
 
     auto& dataflow = DataflowHelper::instance();
+    std::int64_t kept = 0;
+    bool overflowed = false;   // the answer passed its cap: the exchange is ended and the answer dropped
     platform::http::Handlers handlers;
     handlers.onBodySent = [&](std::int64_t now, std::int64_t soFar, std::int64_t expected) {
         if (delegate) delegate->connectionDidSendBodyData(*this, now, soFar, expected);
@@ -42,13 +44,27 @@ CloudAPIError HttpConn::executeRequest(const platform::http::Request& request, p
     handlers.onData = [&](std::span<const std::uint8_t> chunk) {
         if (delegate && delegate->implementsDidReceiveData() && isSuccessStatus(getLastStatusCode()))
             delegate->connectionDidReceiveData(*this, chunk);
-        else if (outStream)
-            outStream->insert(outStream->end(), chunk.begin(), chunk.end());
+        else if (outStream && !overflowed) {
+            kept += static_cast<std::int64_t>(chunk.size());
+            if (kept > kMaxAnswerBytes) {
+                overflowed = true;
+                platform::Data().swap(*outStream);
+                exchange_.cancel();
+            } else {
+                outStream->insert(outStream->end(), chunk.begin(), chunk.end());
+            }
+        }
         dataflow.addDownloadDataflow(static_cast<std::int64_t>(chunk.size()));
     };
 
     if (delegate) delegate->connectionWillSendRequest(*this, request);
-    const platform::http::Result result = exchange_.perform(request, handlers);
+    platform::http::Result result = exchange_.perform(request, handlers);
+    if (overflowed) {
+        platform::Error tooLarge{platform::http::kErrorDomain, platform::http::kErrorDataLengthExceedsMaximum, {}};
+        tooLarge.userInfo.set(platform::Error::kLocalizedDescriptionKey, std::string("the answer is larger than allowed"));
+        tooLarge.userInfo.set(platform::http::kFailingURLKey, request.url);
+        result.error = std::move(tooLarge);
+    }
     dataflow.addUploadDataflow(result.traffic.headerBytesSent);
     dataflow.addDownloadDataflow(result.traffic.headerBytesReceived);
 

@@ -33,6 +33,10 @@ public:
 
 class HttpConn {
 public:
+    // The cap of an answer kept in `outStream` (the largest list page is a few MiB); past it the
+    // exchange ends as a failure (3001) with kErrorDataLengthExceedsMaximum as its platform error.
+    static constexpr std::int64_t kMaxAnswerBytes = 16 << 20;
+
     HttpConn() = default;
     HttpConn(const HttpConn&) = delete;
     HttpConn& operator=(const HttpConn&) = delete;

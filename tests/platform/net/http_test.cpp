@@ -128,6 +128,32 @@ protected:
                 return true;
             });
         });
+        // Peers that send without end: a body of 2 GiB by its "Content-Length", an endless chunked body,
+        // a byte at a time without end, and a head of 400 KiB. Each sends until the client goes.
+        server_->Get("/long", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(std::size_t(2) << 30, "application/octet-stream",
+                                          [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                              static const std::string block(64 << 10, 'x');
+                                              return sink.write(block.data(), std::min(length, block.size()));
+                                          });
+        });
+        server_->Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                static const std::string block(64 << 10, 'x');
+                return sink.write(block.data(), block.size());
+            });
+        });
+        server_->Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                // waits-check: allow the pace of a trickling peer is what the test is about
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return sink.write("x", 1);
+            });
+        });
+        server_->Get("/fields", [](const httplib::Request&, httplib::Response& response) {
+            for (int i = 0; i < 400; ++i) response.set_header("X-Field-" + std::to_string(i), std::string(1000, 'f'));
+            response.set_content("small", "text/plain");
+        });
         port_ = server_->bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         while (!server_->is_running()) std::this_thread::yield();
@@ -449,6 +475,42 @@ TEST_F(HttpTest, BodyCapEndsTheExchange) {
     const http::Result exact = http::Exchange().perform({.url = url("/hello"), .maxBodyBytes = 11});
     ASSERT_TRUE(exact.ok());
     EXPECT_EQ(text(exact.body), "hello world");
+}
+
+// Whatever a peer sends, the exchange ends at its cap, with no more than the cap kept and little
+// more received.
+TEST_F(HttpTest, PeersSendingWithoutEndAreEndedAtTheCap) {
+    constexpr std::int64_t kSlack = 4 << 20;   // what may be in flight when the cap is passed
+    struct Case {
+        const char* path;
+        std::optional<std::int64_t> cap;
+        bool streamed;   // handed to onData rather than collected
+        std::int64_t limit;
+    };
+    for (const Case& c : {Case{"/long", std::nullopt, false, http::kMaxCollectedBodyBytes},
+                          Case{"/long", 1 << 20, true, 1 << 20},
+                          Case{"/endless", std::nullopt, false, http::kMaxCollectedBodyBytes},
+                          Case{"/endless", 1 << 20, true, 1 << 20},
+                          Case{"/trickle", 16, false, 16},
+                          Case{"/fields", std::nullopt, false, http::kMaxHeadBytes}}) {
+        SCOPED_TRACE(c.path);
+        std::int64_t handed = 0;
+        http::Handlers handlers;
+        if (c.streamed) handlers.onData = [&](std::span<const std::uint8_t> chunk) { handed += std::int64_t(chunk.size()); };
+        const http::Result result = http::Exchange().perform({.url = url(c.path), .maxBodyBytes = c.cap}, handlers);
+        EXPECT_EQ(errorCode(result), http::kErrorDataLengthExceedsMaximum);
+        EXPECT_EQ(result.error ? result.error->domain : "", http::kErrorDomain);
+        EXPECT_LE(std::int64_t(result.body.size()), c.limit);
+        EXPECT_LE(handed, c.limit);
+        EXPECT_LT(result.traffic.bodyBytesReceived, c.limit + kSlack);
+        EXPECT_LT(result.traffic.headerBytesReceived, http::kMaxHeadBytes + kSlack);
+    }
+    // A body streamed to the caller has no cap unless the request sets one.
+    std::int64_t handed = 0;
+    const http::Result streamed = http::Exchange().perform(
+        {.url = url("/text")}, {.onData = [&](std::span<const std::uint8_t> chunk) { handed += std::int64_t(chunk.size()); }});
+    ASSERT_TRUE(streamed.ok());
+    EXPECT_EQ(handed, std::int64_t(bigText().size()));
 }
 
 class HttpKeepAliveTest : public HttpTest {
