@@ -16,12 +16,31 @@
 
 #include "platform/upnp/upnp_kit.h"
 
+namespace platform::http {
+class Exchange;
+}
+
 namespace platform::upnp {
+
+// A description as read: its text, empty when it could not be read. A refused one passed its size or
+// time cap; it is not read again while the device announces the same description address.
+struct Description {
+    Description(std::string text = {}, bool refused = false) : text(std::move(text)), refused(refused) {}
+    std::string text;
+    bool refused = false;
+};
+
+// A description is a few KiB: one larger than kMaxDescriptionBytes, or one not read whole within
+// kDescriptionSeconds (a peer sending a byte now and then), is refused.
+inline constexpr std::int64_t kMaxDescriptionBytes = 1 << 20;
+inline constexpr double kDescriptionSeconds = 10;
+
+// Reads the description at `location` (http only) on `exchange`, which another thread may cancel.
+Description readDescription(http::Exchange& exchange, const std::string& location);
 
 class DeviceListing {
 public:
-    // Reads a description: its text, empty when it cannot be read.
-    using Reader = std::function<std::string(const std::string& location)>;
+    using Reader = std::function<Description(const std::string& location)>;
     // Told of each renderer listed (added) or taken off, in the order of the changes.
     using Told = std::function<void(const std::shared_ptr<DeviceData>& device, bool added)>;
 
@@ -32,7 +51,9 @@ public:
     // Devices (root or renderer UUIDs) never listed.
     void ignore(std::string uuid);
     // An announcement or search answer of a root device: its description is read (one read at a
-    // time per root) and its renderers listed, unless a bye-bye came during the read.
+    // time per root) and its renderers listed, unless a bye-bye came during the read. A device
+    // listed, or refused, at the same description address is not read again until its bye-bye; at
+    // another address it is a new device: its renderers are taken off and it is read anew.
     void found(const std::string& rootId, const std::string& location);
     // A bye-bye: its renderers are taken off and a read under way is voided.
     void gone(const std::string& rootId);
@@ -54,6 +75,7 @@ private:
     std::map<std::string, std::pair<std::string, std::chrono::steady_clock::time_point>> heard_;
     std::set<std::string> checking_;   // root UUIDs being read to see they are there
     std::map<std::string, std::vector<std::string>> byRoot_;   // root UUID -> renderer UUIDs
+    std::map<std::string, std::string> refused_;                 // root UUID -> the address refused
     // Held while the list changes and until the listeners have been told, so that they hear the
     // changes in the order they were made.
     std::mutex listing_;

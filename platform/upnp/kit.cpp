@@ -22,7 +22,10 @@
 #include <thread>
 #include <utility>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/xml.h"
+#include "platform/net/http.h"
+#include "platform/net/url_parts.h"
 #include "platform/upnp/device_listing.h"
 #include "platform/upnp/media_server_services.h"
 #include "platform/upnp/upnp_kit.h"
@@ -129,6 +132,13 @@ struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
     std::condition_variable sent;
     std::vector<std::thread> searchThreads;
     int client = -1;
+    // The description reads under way: the engine's stop ends them, and refuses new ones until it
+    // starts again, so that no peer holds the stop.
+    std::set<http::Exchange*> reading;
+    bool readsStopped = false;
+
+    Description read(const std::string& location);
+    void stopReads();
 
     std::vector<std::shared_ptr<MediaController::Core>> liveControllers() {
         std::vector<std::shared_ptr<MediaController::Core>> out;
@@ -396,15 +406,35 @@ std::optional<std::vector<std::shared_ptr<DeviceData>>> readRenderers(const std:
     return out;
 }
 
-std::string downloadDescription(const std::string& location) {
-    char* buffer = nullptr;
-    char contentType[LINE_SIZE] = {};
-    std::string body;
-    if (UpnpDownloadUrlItem(location.c_str(), &buffer, contentType) == UPNP_E_SUCCESS && buffer != nullptr)
-        body = buffer;
-    std::free(buffer);
-    return body;
+}  // namespace
+
+Description readDescription(http::Exchange& exchange, const std::string& location) {
+    if (url::schemeOf(location) != "http") return {};
+    const http::Request request{.url = location,
+                                .timeoutSeconds = kDescriptionSeconds,
+                                .maxBodyBytes = kMaxDescriptionBytes,
+                                .followRedirects = false};
+    const std::int64_t deadline = Clock::current().monotonicNanos() + std::int64_t(kDescriptionSeconds * 1e9);
+    bool late = false;
+    std::string text;
+    http::Handlers handlers;
+    handlers.onData = [&](std::span<const std::uint8_t> chunk) {
+        if (late) return;
+        if (Clock::current().monotonicNanos() >= deadline) {
+            late = true;
+            exchange.cancel();
+            return;
+        }
+        text.append(chunk.begin(), chunk.end());
+    };
+    const http::Result result = exchange.perform(request, handlers);
+    const int code = result.error ? result.error->code : 0;
+    if (late || code == http::kErrorDataLengthExceedsMaximum || code == http::kErrorTimedOut) return {{}, true};
+    if (result.error || !result.response || result.response->status < 200 || result.response->status >= 300) return {};
+    return text;
 }
+
+namespace {
 
 void sendNextTransportCommand(const std::string& uuid);
 
@@ -609,6 +639,25 @@ int deviceCallback(Upnp_EventType type, const void* event, void*) {
 
 // --- The renderers found.
 
+Description CtrlPoint::State::read(const std::string& location) {
+    http::Exchange exchange;
+    {
+        std::lock_guard lock(mutex);
+        if (readsStopped) return {};
+        reading.insert(&exchange);
+    }
+    Description description = readDescription(exchange, location);
+    std::lock_guard lock(mutex);
+    reading.erase(&exchange);
+    return description;
+}
+
+void CtrlPoint::State::stopReads() {
+    std::lock_guard lock(mutex);
+    readsStopped = true;
+    for (http::Exchange* exchange : reading) exchange->cancel();
+}
+
 DeviceListing::DeviceListing(Reader reader, Told told) : read_(std::move(reader)), told_(std::move(told)) {}
 
 void DeviceListing::ignore(std::string uuid) {
@@ -617,15 +666,27 @@ void DeviceListing::ignore(std::string uuid) {
 }
 
 void DeviceListing::found(const std::string& rootId, const std::string& location) {
+    bool moved = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = heard_.find(rootId);
+        moved = byRoot_.count(rootId) && it != heard_.end() && it->second.first != location;
+    }
+    if (moved) gone(rootId);
     std::uint64_t read = 0;
     {
         std::lock_guard lock(mutex_);
         heard_[rootId] = {location, std::chrono::steady_clock::now()};
+        if (const auto it = refused_.find(rootId); it != refused_.end()) {
+            if (it->second == location) return;
+            refused_.erase(it);
+        }
         if (ignored_.count(rootId) || byRoot_.count(rootId) || fetching_.count(rootId)) return;
         read = ++lastRead_;
         fetching_[rootId] = read;
     }
-    auto renderers = readRenderers(location, read_(location));
+    const Description description = read_(location);
+    auto renderers = readRenderers(location, description.text);
     std::vector<std::shared_ptr<DeviceData>> added;
     std::lock_guard listing(listing_);
     {
@@ -634,7 +695,8 @@ void DeviceListing::found(const std::string& rootId, const std::string& location
         const auto it = fetching_.find(rootId);
         if (it == fetching_.end() || it->second != read) return;
         fetching_.erase(it);
-        if (!renderers) return;   // read again at the next announcement
+        if (description.refused) refused_[rootId] = location;
+        if (!renderers) return;   // read again at the next announcement, unless refused
         auto& ids = byRoot_[rootId];
         for (auto& device : *renderers) {
             if (ignored_.count(device->uuid) || renderers_.count(device->uuid)) continue;
@@ -653,6 +715,7 @@ void DeviceListing::gone(const std::string& rootId) {
         std::lock_guard lock(mutex_);
         fetching_.erase(rootId);
         heard_.erase(rootId);
+        refused_.erase(rootId);
         const auto it = byRoot_.find(rootId);
         if (it == byRoot_.end()) return;
         for (const auto& id : it->second) {
@@ -676,7 +739,7 @@ void DeviceListing::checkThere(const std::string& rendererUuid) {
         if (root.empty() || it == heard_.end() || !checking_.insert(root).second) return;
         location = it->second.first;
     }
-    const bool there = !read_(location).empty();
+    const bool there = !read_(location).text.empty();
     {
         std::lock_guard lock(mutex_);
         checking_.erase(root);
@@ -694,7 +757,7 @@ void DeviceListing::dropSilent(std::chrono::steady_clock::time_point since) {
         }
     }
     for (const auto& [root, location] : silent)
-        if (read_(location).empty()) gone(root);
+        if (read_(location).text.empty()) gone(root);
 }
 
 void CtrlPoint::State::startSearch(const Search& search) {
@@ -726,7 +789,7 @@ void CtrlPoint::State::startSearch(const Search& search) {
 // ---------------------------------------------------------------------------------------------
 
 CtrlPoint::State::State()
-    : devices(downloadDescription, [this](const std::shared_ptr<DeviceData>& device, bool added) {
+    : devices([this](const std::string& location) { return read(location); }, [this](const std::shared_ptr<DeviceData>& device, bool added) {
           for (const auto& core : liveControllers())
               core->tell([&](MediaControllerDelegate& d) {
                   if (added) d.OnMRAdded(device);
@@ -1097,6 +1160,7 @@ int Engine::start() {
         std::lock_guard lock(cp->mutex);
         cp->client = client;
         cp->stopping = false;
+        cp->readsStopped = false;
         if (!cp->searchCriterion.empty()) cp->searches.push_back({cp->searchCriterion, 5, 50});
         for (const auto& search : cp->searches) cp->startSearch(search);
         cp->searches.clear();
@@ -1118,6 +1182,7 @@ void Engine::stop() {
             cp->client = -1;
         }
         cp->wake.notify_all();
+        cp->stopReads();
         for (auto& t : threads) t.join();
         {
             std::unique_lock lock(cp->mutex);

@@ -1,9 +1,12 @@
 // The UPnP kit's list of renderers between a device's announcements and its bye-bye, told what the
 // control point hears, with description reads the test holds and releases: no network is needed.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/clock.h"
+#include "platform/net/http.h"
 #include "platform/upnp/device_listing.h"
 #include "support/hang_guard.h"
 
@@ -162,6 +167,119 @@ TEST_F(DlnaKitDiscoveryTest, ADescriptionWithoutARendererIsNotReadAgainAtEachAnn
     devices.found(kRoot, kLocation);
     EXPECT_EQ(reads, 1u);
     EXPECT_EQ(listing_.log(), std::vector<std::string>{});
+}
+
+// Devices whose descriptions never end, on a loopback web server: 64 MiB by its "Content-Length",
+// an endless chunked one, and a byte at a time without end. Counts what it sent and the reads.
+class DescriptionServer {
+public:
+    DescriptionServer() {
+        server_.set_keep_alive_max_count(1);
+        server_.Get("/big.xml", [this](const httplib::Request&, httplib::Response& response) {
+            ++reads;
+            response.set_content_provider(std::size_t(64) << 20, "text/xml",
+                                          [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                              return send(sink, std::min(length, block().size()));
+                                          });
+        });
+        server_.Get("/endless.xml", [this](const httplib::Request&, httplib::Response& response) {
+            ++reads;
+            response.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
+                return send(sink, block().size());
+            });
+        });
+        server_.Get("/trickle.xml", [this](const httplib::Request&, httplib::Response& response) {
+            ++reads;
+            response.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
+                // waits-check: allow the pace of a trickling peer is what the test is about
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return send(sink, 1);
+            });
+        });
+        server_.Get("/description.xml", [this](const httplib::Request&, httplib::Response& response) {
+            ++reads;
+            response.set_content(kDescription, "text/xml");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~DescriptionServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    std::atomic<int> reads{0};
+    std::atomic<std::int64_t> sent{0};
+
+private:
+    static const std::string& block() {
+        static const std::string bytes(64 << 10, 'x');
+        return bytes;
+    }
+    bool send(httplib::DataSink& sink, std::size_t length) {
+        sent += std::int64_t(length);
+        return sink.write(block().data(), length);
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+constexpr std::int64_t kInFlight = 16 << 20;   // what the socket buffers may take in past the cap
+
+TEST(DlnaKitDescriptionTest, ADescriptionPastItsCapIsRefusedAndReadOnceWhileTheDeviceStaysTheSame) {
+    DescriptionServer server;
+    Listing listing;
+    DeviceListing devices([](const std::string& location) {
+        platform::http::Exchange exchange;
+        return platform::upnp::readDescription(exchange, location);
+    }, listing.told());
+    for (const char* path : {"/big.xml", "/endless.xml"}) {
+        SCOPED_TRACE(path);
+        server.reads = 0;
+        server.sent = 0;
+        const std::string location = server.url(path);
+        for (int notify = 0; notify < 30; ++notify) devices.found(kRoot, location);
+        EXPECT_EQ(server.reads, 1) << "read again at an announcement of the same device";
+        EXPECT_LT(server.sent, platform::upnp::kMaxDescriptionBytes + kInFlight);
+        // After its bye-bye, or at another address, it is a device anew.
+        devices.gone(kRoot);
+        devices.found(kRoot, location);
+        EXPECT_EQ(server.reads, 2);
+    }
+    devices.found(kRoot, server.url("/description.xml"));
+    EXPECT_EQ(server.reads, 3);
+    EXPECT_EQ(listing.log(), std::vector<std::string>{std::string("+") + kRoot});
+    // Listed: its announcements read nothing until it moves.
+    for (int notify = 0; notify < 5; ++notify) devices.found(kRoot, server.url("/description.xml"));
+    EXPECT_EQ(server.reads, 3);
+    devices.found(kRoot, server.url("/big.xml"));
+    EXPECT_EQ(server.reads, 4);
+    EXPECT_EQ(listing.log(), (std::vector<std::string>{std::string("+") + kRoot, std::string("-") + kRoot}));
+}
+
+TEST(DlnaKitDescriptionTest, ATricklingDescriptionEndsAtItsTime) {
+    DescriptionServer server;
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(clock);
+    auto reading = std::async(std::launch::async, [&] {
+        platform::http::Exchange exchange;
+        return platform::upnp::readDescription(exchange, server.url("/trickle.xml"));
+    });
+    // A second of the clock while a few bytes come: past the read's time, never past its idle time.
+    bool ended = false;
+    for (auto start = std::chrono::steady_clock::now(); !ended && std::chrono::steady_clock::now() - start < kStuck;) {
+        if (server.sent > 0) clock->advance(1);
+        ended = reading.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    }
+    platform::Clock::install(nullptr);
+    ASSERT_TRUE(ended);
+    const platform::upnp::Description description = reading.get();
+    EXPECT_TRUE(description.refused);
+    EXPECT_TRUE(description.text.empty());
 }
 
 }  // namespace
