@@ -1005,14 +1005,14 @@ void host::exitProgram(int status) {
     // destructors under them (OpenSSL's would free its state in the middle of a handshake), once
     // the settings and indexes held in memory are written.
     platform::runExitFlushes();
-#if defined(CV_SANITIZE_ADDRESS)
-    // Idle queue threads end and are joined first: a thread ending during the check has its
-    // per-thread caches half torn down and reported as leaks.
+    // No thread waits on a peer from here: every request out ends as cancelled, and none starts.
+    platform::http::endAllExchanges();
+    // Idle queue threads end and are joined, and so are the embedded services' connection threads,
+    // whose databases are closed whole; no thread ends for idleness under the leak check.
     platform::OperationQueue::endIdleThreads();
-    // So are the embedded services' connection threads: one that ends for idleness during the
-    // check leaves its answer compressor and OpenSSL's per-thread state behind as leaks.
     if (accountsNow != nullptr) accountsNow->stop();
     if (embeddedNow != nullptr) embeddedNow->stop();
+#if defined(CV_SANITIZE_ADDRESS)
     if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
 #endif
     std::cout.flush();
@@ -1158,9 +1158,11 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         if (!go) stopped = true;
         return go;
     };
-    // The program's end: the app is told it terminates and the splash worker's last write is done.
+    // The program's end: the app is told it terminates, its requests out are cancelled (a peer that
+    // does not answer holds nothing), and the splash worker's last write is done.
     const auto finish = [] {
         platform::ui::ApplicationLoop::instance().terminate();
+        platform::http::endAllExchanges();
         SplashImageManager::instance().performOnWorker([] {}, true);
         std::cout.flush();
     };
@@ -1217,13 +1219,15 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     // The first network check, then the launch sign-in decision.
     platform::RunLoop::main().runUntil([&] { return !network.isStartChange(); }, kSettleSeconds);
     // The launch has settled once it shows what a person meets first: the guide page or the service
-    // terms (after the splash), the login screen, or the signed-in frame.
+    // terms (after the splash), the login screen, or the signed-in frame. The embedded services
+    // answer; a service of --server that does not keeps the commands waiting only a moment, while
+    // its requests go on.
     platform::RunLoop::main().runUntil(
         [&] {
             return UserManager::instance().isLoginViewLoaded() || (APIUtil::getUserInfo() && launchSignedIn) ||
                    (host::firstRunPageShown() && !SplashImageManager::instance().isActive());
         },
-        kLoginSeconds);
+        server.empty() ? kLoginSeconds : kSettleSeconds);
     platform::NotificationCenter::defaultCenter().remove(launchSignIn);
     platform::RunLoop::main().runUntilIdle();
 

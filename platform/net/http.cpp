@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/operation_queue.h"
@@ -545,14 +546,54 @@ struct Exchange::State {
     std::vector<ProtocolClassPtr> protocols;
 };
 
-Exchange::Exchange() : state_(std::make_unique<State>()) {}
-Exchange::~Exchange() = default;
+namespace {
+
+// Every exchange alive, for the program's end to cancel; leaked, so that it outlives exchanges of
+// threads still running at exit.
+struct LiveExchanges {
+    std::mutex mutex;
+    std::set<Exchange*> exchanges;
+    bool ended = false;
+};
+
+LiveExchanges& liveExchanges() {
+    static auto* all = new LiveExchanges;
+    return *all;
+}
+
+}  // namespace
+
+Exchange::Exchange() : state_(std::make_unique<State>()) {
+    LiveExchanges& all = liveExchanges();
+    std::lock_guard lock(all.mutex);
+    all.exchanges.insert(this);
+    if (all.ended) state_->cancelled = true;
+}
+
+Exchange::~Exchange() {
+    LiveExchanges& all = liveExchanges();
+    std::lock_guard lock(all.mutex);
+    all.exchanges.erase(this);
+}
 
 void Exchange::cancel() {
     std::lock_guard lock(state_->mutex);
     state_->cancelled = true;
     if (state_->running) curl_multi_wakeup(state_->running);
     if (state_->protocol) state_->protocol->stopLoading();
+}
+
+void endAllExchanges() {
+    LiveExchanges& all = liveExchanges();
+    std::lock_guard lock(all.mutex);
+    all.ended = true;
+    // Without the protocol objects' stop, which may let an exchange go under this lock: the exchanges
+    // they run are in the registry as well.
+    for (Exchange* exchange : all.exchanges) {
+        std::lock_guard stateLock(exchange->state_->mutex);
+        exchange->state_->cancelled = true;
+        if (exchange->state_->running) curl_multi_wakeup(exchange->state_->running);
+    }
 }
 
 void Exchange::setProtocolClasses(std::vector<std::shared_ptr<const ProtocolClass>> classes) {

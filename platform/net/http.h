@@ -138,6 +138,10 @@ struct Result {
 
 struct ProtocolClass;
 
+// The program's end: every exchange running now ends promptly with kErrorCancelled, and every
+// perform() after it fails so at once. Any thread; not undone.
+void endAllExchanges();
+
 // One exchange at a time. perform() and cancel() may run on different threads; the object must
 // outlive both calls. A request that a registered protocol class takes (url_protocol.h) is run by
 // that protocol's object instead of going to the wire directly.
@@ -158,6 +162,7 @@ public:
     void setProtocolClasses(std::vector<std::shared_ptr<const ProtocolClass>> classes);
 
 private:
+    friend void endAllExchanges();
     struct State;
     Result performOnWire(const Request& request, const Handlers& handlers);
     Result performThroughProtocols(const Request& request, const Handlers& handlers);

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/clock.h"
 #include "support/hang_guard.h"
+#include "support/own_process.h"
 
 namespace http = platform::http;
 using platform::Data;
@@ -354,6 +355,28 @@ TEST_F(HttpTest, CancelFromAnotherThreadEndsTheExchange) {
     // A cancelled exchange sends nothing more.
     EXPECT_EQ(errorCode(exchange.perform({.url = url("/hello")})), http::kErrorCancelled);
     EXPECT_TRUE(received().empty());
+}
+
+// The program's end cannot be undone: the suite runs in a process of its own.
+[[maybe_unused]] const bool kEndInItsOwnProcess = testsupport::runEachTestInItsOwnProcess("HttpEndTest");
+
+class HttpEndTest : public HttpTest {};
+
+TEST_F(HttpEndTest, TheProgramsEndCancelsEveryExchangeAndEveryLaterOne) {
+    // A peer that never answers, and one sending a byte now and then, each on a thread of its own.
+    auto stalled = std::async(std::launch::async, [&] { return http::Exchange().perform({.url = url("/stall")}); });
+    auto trickling = std::async(std::launch::async, [&] {
+        return http::Exchange().perform({.url = url("/trickle")}, {.onData = [](std::span<const std::uint8_t>) {}});
+    });
+    ASSERT_TRUE(stalls_.waitFor(1));
+    http::endAllExchanges();
+    for (auto* running : {&stalled, &trickling}) {
+        ASSERT_EQ(running->wait_for(kRealLimit), std::future_status::ready);
+        EXPECT_EQ(errorCode(running->get()), http::kErrorCancelled);
+    }
+    const std::size_t before = received().size();
+    EXPECT_EQ(errorCode(http::Exchange().perform({.url = url("/hello")})), http::kErrorCancelled);
+    EXPECT_EQ(received().size(), before);   // nothing sent
 }
 
 class HttpClockTest : public HttpTest {
