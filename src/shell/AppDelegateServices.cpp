@@ -117,8 +117,9 @@ void AppDelegateServices::processRemoteNotification(const platform::Dictionary&)
 void AppDelegateServices::processLocalNotification(const platform::Dictionary&) {
     record("PushMessageManager.processApplication:didReceiveLocalNotification:");
 }
-void AppDelegateServices::uploadFile(const std::string& fileUrl, std::int64_t parentFolder) {
+bool AppDelegateServices::uploadFile(const std::string& fileUrl, std::int64_t parentFolder) {
     record("UploadManager.UploadFile:" + fileUrl + " parentFolder:" + std::to_string(parentFolder));
+    return true;
 }
 bool AppDelegateServices::shareManagerHandleOpenURL(const std::string&) {
     record("BNShareManager.handleOpenURL:");

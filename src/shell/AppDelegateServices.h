@@ -62,8 +62,9 @@ public:
     virtual void processRegisterError(const platform::Error& error);
     virtual void processRemoteNotification(const platform::Dictionary& payload);
     virtual void processLocalNotification(const platform::Dictionary& notification);
-    // UploadManager.UploadFile:parentFolder:withError: of the transfer list's upload manager.
-    virtual void uploadFile(const std::string& fileUrl, std::int64_t parentFolder);
+    // UploadManager.UploadFile:parentFolder:withError: of the transfer list's upload manager; returns
+    // once the queue's list file holds the task, answering whether it does.
+    virtual bool uploadFile(const std::string& fileUrl, std::int64_t parentFolder);
     // Folders of the device, besides the app's own, whose files are never handed over for upload.
     virtual std::vector<std::string> ownDataFolders() const { return {}; }
     virtual bool shareManagerHandleOpenURL(const std::string& url);   // BNShareManager.handleOpenURL:

@@ -369,8 +369,12 @@ bool CloudVeltoAppDelegate::handleOpenURL(const std::string& url) {
         // Only a signed-in user's queue takes files: a task queued before would never run.
         if (file.refusal.empty() && !APIUtil::getUserInfo()) file.refusal = "sign in first: nobody is signed in";
         if (file.refusal.empty()) {
-            services_->uploadFile(url, kRootFolderId);
-            handedOverFile_ = "queued for upload: " + platform::fs::lastComponent(file.path);
+            // Said queued only once the queue's list on disk holds it: the app may be ended at any
+            // moment after the answer.
+            const std::string name = platform::fs::lastComponent(file.path);
+            handedOverFile_ = services_->uploadFile(url, kRootFolderId)
+                                  ? "queued for upload: " + name
+                                  : "queued for upload, not saved (the upload list cannot be written): " + name;
         } else {
             handedOverFile_ = "refused: " + file.refusal;
         }

@@ -11,6 +11,7 @@
 #include "ux/ApplicationUtil.h"
 
 #include <algorithm>
+#include <future>
 
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/ImagePreLoadSignOut.h"
@@ -299,10 +300,19 @@ void CloudVeltoServices::setConfirmFlowAllow(bool allow) {
     AllowTransferCls::instance().setConfirmFlowAllow(allow);
 }
 
-void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t parentFolder) {
+bool CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t parentFolder) {
     AppDelegateServices::uploadFile(fileUrl, parentFolder);
+    // The queue's worker tells once its list file holds the task; a call it drops unrun (its thread
+    // ended) breaks the promise, which answers no.
+    auto kept = std::make_shared<std::promise<bool>>();
+    auto answer = kept->get_future();
     platform::Error ignored;
-    uploads()->UploadFile(fileUrl, parentFolder, &ignored);
+    uploads()->UploadFile(fileUrl, parentFolder, &ignored, [kept](bool saved) { kept->set_value(saved); });
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        return false;
+    }
 }
 
 void CloudVeltoServices::getPersonGroupSpaceHasNew() {

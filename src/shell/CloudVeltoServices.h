@@ -25,7 +25,7 @@ public:
     void startAnalytics() override;
     void setFinishedLogin(bool finished) override;
     void setConfirmFlowAllow(bool allow) override;
-    void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;
+    bool uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;
     void networkMonitorDidEnterBackground() override;
     void networkMonitorWillEnterForeground() override;
 

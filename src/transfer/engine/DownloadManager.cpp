@@ -29,7 +29,9 @@ std::shared_ptr<DownloadManager> favoriteQueue() { return FavoriteDownloadManage
 
 }  // namespace
 
-DownloadManager::DownloadManager(const std::string& threadName) : workingThread_(threadName) {}
+DownloadManager::DownloadManager(const std::string& threadName)
+    : workingThread_(threadName),
+      terminateObserver_(saveListWhenTheAppTerminates(workingThread_, [this] { SaveDownloadListOnThread(); })) {}
 
 DownloadManager::~DownloadManager() = default;
 

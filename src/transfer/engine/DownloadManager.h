@@ -1,7 +1,8 @@
 // The engine of a download queue: an ordered list of download tasks of which at most one runs, kept
 // on disk as an XML task list, changed only on the queue's worker thread (named after its class), and
 // announcing every change with the `DM` notifications. Operations that change the list re-post
-// themselves to the worker when called elsewhere and return at once.
+// themselves to the worker when called elsewhere and return at once. The list is written again
+// when the app terminates, before it ends.
 #pragma once
 
 #include <atomic>
@@ -146,4 +147,5 @@ private:
     DownloadObjectList tempList_;
     bool favorite_ = false;
     CLWorkingThread workingThread_;
+    std::shared_ptr<void> terminateObserver_;   // goes before the worker
 };

@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "CmnLib/CLWorkingThread.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/xml.h"
+#include "platform/ui/application_delegate.h"
 
 namespace fs = platform::fs;
 
@@ -140,6 +143,14 @@ std::string documentText(std::string_view rootName, std::string_view version, st
 }
 
 }  // namespace
+
+std::shared_ptr<void> saveListWhenTheAppTerminates(CLWorkingThread& worker, std::function<void()> save) {
+    return platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kApplicationWillTerminateNotification, nullptr,
+        [&worker, save = std::move(save)](const platform::Notification&) {
+            if (!worker.perform(save, true)) save();
+        });
+}
 
 TaskListFile::TaskListFile(std::string path, std::string tempPath, std::string rootName, std::string entryName)
     : path_(std::move(path)), tempPath_(std::move(tempPath)), rootName_(std::move(rootName)), entryName_(std::move(entryName)) {}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,18 @@
 
 #include "storage/JournalFile.h"
 
+class CLWorkingThread;
+
 namespace platform {
 class XmlDocument;
 class XmlNode;
 }  // namespace platform
+
+// The process ends once the observers of the app's terminate notification have returned: from then
+// until the token goes, each terminate runs `save` on the queue's worker, behind what was queued
+// there, and waits for it. The list is written there, not waited for behind a mark: the save the
+// last changes asked for may be one queued behind the mark, which the process would not reach.
+std::shared_ptr<void> saveListWhenTheAppTerminates(CLWorkingThread& worker, std::function<void()> save);
 
 class TaskListFile {
 public:

@@ -13,7 +13,6 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/xml.h"
-#include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadObject.h"
@@ -60,13 +59,7 @@ void UploadManager::observeSession() {
                                         [this](const platform::Notification&) { reloadUploadList(); }));
     observers_.push_back(center.observe(UMUserLogoutDidFinishedNotification, nullptr,
                                         [this](const platform::Notification&) { resetAll(); }));
-    // The process ends once the app is told it terminates: the list is written on the worker behind
-    // the tasks queued just before, and waited for. (A save those tasks ask for goes behind anything
-    // already queued, so waiting for the queue to reach a mark would not take it along.)
-    observers_.push_back(center.observe(platform::ui::kApplicationWillTerminateNotification, nullptr,
-                                        [this](const platform::Notification&) {
-                                            workThread().perform([this] { SaveUploadListOnThread(); }, true);
-                                        }));
+    observers_.push_back(saveListWhenTheAppTerminates(workThread(), [this] { SaveUploadListOnThread(); }));
 }
 
 CLWorkingThread& UploadManager::workThread() {
@@ -95,9 +88,10 @@ std::shared_ptr<UploadObject> UploadManager::currentTask() const {
 // --- Queueing.
 
 std::shared_ptr<UploadObject> UploadManager::UploadFile(const std::string& fileURL, std::int64_t parentFolder,
-                                                        platform::Error* error) {
+                                                        platform::Error* error, KeptHandler kept) {
     auto task = UploadObject::initWithURL(fileURL, parentFolder, shared_from_this());
-    uploadObject(task, error);
+    addUploadObject(task, std::move(kept));
+    if (error) *error = uploadError(0);
     return task;
 }
 
@@ -148,9 +142,12 @@ void UploadManager::uploadObject(const std::shared_ptr<UploadObject>& task, plat
     if (error) *error = uploadError(0);
 }
 
-void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
-    if (onWorker([this, task] { addUploadObject(task); })) return;
-    if (!task || !isValidObject(task)) return;
+void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task, KeptHandler kept) {
+    if (onWorker([this, task, kept] { addUploadObject(task, kept); })) return;
+    if (!task || !isValidObject(task)) {
+        if (kept) kept(false);
+        return;
+    }
     if (!uploadObjectList_) uploadObjectList_.emplace();
     // Each name tried is looked up among the listed names: its cost does not follow the queue.
     task->nameApartFrom([&](const std::string& name) { return nameTaken(name, task->parentFolderId(), *task); });
@@ -161,6 +158,8 @@ void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
     // written holds the task either way.
     task->BeginUpload(false);
     RunNextWaitingTask();
+    // Answered by the next save to begin, which holds the task: this one, or one already queued.
+    if (kept) keptWaiters_.push_back(std::move(kept));
     SaveUploadList(true);
     if (auto l = listener()) l->onAddUploads({task});
 }
@@ -383,6 +382,10 @@ void UploadManager::reloadUploadListOnThread() {
 }
 
 void UploadManager::SaveUploadListOnThread() {
+    // Those waiting for a write are told whether this one reached the disk.
+    const auto tell = [waiters = std::exchange(keptWaiters_, {})](bool kept) {
+        for (const auto& waiter : waiters) waiter(kept);
+    };
     // The save looks only at the tasks added or changed since the last one and those uploading:
     // the writer holds the rest as saved and stores what differs (the whole list now and then).
     {
@@ -394,6 +397,7 @@ void UploadManager::SaveUploadListOnThread() {
     // Nothing is known of the list between a reset and the next load: writing then would empty the file.
     if (!uploadObjectList_) {
         toSave_.clear();
+        tell(false);
         return;
     }
     toSave_.insert(toSave_.end(), uploading_.begin(), uploading_.end());
@@ -442,7 +446,9 @@ void UploadManager::SaveUploadListOnThread() {
                 if (task->state() == UploadObject::Finished) finishedTaskLeft(task);
         updateTempList();
     }
-    if (!listWriter_.save(listFile(), "1.0", 0644, journalsList())) PostError(2);
+    const bool saved = listWriter_.save(listFile(), "1.0", 0644, journalsList());
+    if (!saved) PostError(2);
+    tell(saved);
 }
 
 void UploadManager::listAppend(const std::shared_ptr<UploadObject>& task) {

@@ -1,13 +1,14 @@
 // The upload queue: runs its tasks one at a time on its worker thread (named after its class),
 // keeps the list in "TaskInfo.xml" (written through "TaskInfoTemp.xml") in the user's "upload"
-// directory (its saves queued when the app terminates are written before the app ends), posts the
-// UM notifications and tells one listener of every change.
+// directory (written again when the app terminates, before it ends), posts the UM notifications and
+// tells one listener of every change.
 #pragma once
 
 #include "account/UserManagerNotifications.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,8 +47,12 @@ public:
     UploadManager(std::shared_ptr<UploadManagerDelegate> listener, std::shared_ptr<AddPhotosToAlbumInterface> albums);
     ~UploadManager() override;
 
-    // --- Queueing (any thread). `error`, when given, gets code 0 when queued.
-    std::shared_ptr<UploadObject> UploadFile(const std::string& fileURL, std::int64_t parentFolder, platform::Error* error);
+    // --- Queueing (any thread). `error`, when given, gets code 0 when queued. `kept`, when given, is
+    // called on the queue's worker once the list file on disk holds the task (true), or once the
+    // save that was to hold it has failed or found no list to write (false).
+    using KeptHandler = std::function<void(bool kept)>;
+    std::shared_ptr<UploadObject> UploadFile(const std::string& fileURL, std::int64_t parentFolder, platform::Error* error,
+                                             KeptHandler kept = {});
     std::shared_ptr<UploadObject> UploadAsset(const std::shared_ptr<const platform::Asset>& asset, platform::Error* error,
                                               std::optional<std::int64_t> albumId, bool uploadToCloudPhoto,
                                               std::optional<std::int64_t> parentFolder = std::nullopt,
@@ -56,7 +61,7 @@ public:
                       std::optional<std::int64_t> parentFolder, std::optional<std::int64_t> albumId,
                       bool uploadToCloudPhoto);
     void uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error);
-    void addUploadObject(const std::shared_ptr<UploadObject>& task);
+    void addUploadObject(const std::shared_ptr<UploadObject>& task, KeptHandler kept = {});
 
     // --- Steering (re-posted to the worker thread).
     virtual void PauseUploads(const UploadObjectList& tasks);
@@ -178,6 +183,8 @@ private:
     std::unordered_map<const UploadObject*, Listed> listed_;
     std::unordered_map<std::string, std::vector<const UploadObject*>> listedNames_;
     UploadObjectList toSave_, uploading_;
+    // Worker thread only: told by the next save that begins whether its write reached the disk.
+    std::vector<KeptHandler> keptWaiters_;
     // Tasks that told of a change (any thread), looked at in the next save.
     std::mutex changedMutex_;
     std::vector<std::weak_ptr<UploadObject>> changed_;
