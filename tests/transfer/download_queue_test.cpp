@@ -12,10 +12,13 @@
 
 #include "CmnLib/CmnFunc.h"
 #include "platform/foundation/interceptors.h"
+#include "platform/foundation/thread.h"
+#include "platform/ui/application_delegate.h"
 #include "platform/foundation/xml.h"
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
 #include "support/hang_guard.h"
+#include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadInterfaces.h"
 
 namespace downloadtest {
@@ -32,7 +35,17 @@ public:
         const testsupport::Signal done;
         if (perform([done] { done.set(); })) done.arrived();
     }
+    // Runs `fn` on the worker, after what was posted before.
+    void onWorker(std::function<void()> fn) { perform(std::move(fn)); }
 };
+
+// The calls handed to the workers of that name and not yet run, the one running included.
+std::size_t callsOnWorkers(const std::string& name) {
+    std::size_t calls = 0;
+    for (const auto& busy : platform::Thread::busyThreads())
+        if (busy.name == name) calls += busy.calls;
+    return calls;
+}
 
 class DownloadQueueTest : public DownloadFixture {
 protected:
@@ -322,6 +335,32 @@ TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
         return emptied && emptied->root()->children().empty();
     }));
     EXPECT_EQ(emptied->root()->name(), "downloadlist");
+}
+
+// The process ends once the app is told it terminates: a download queued just before, which the
+// worker had not taken yet, is in the list file when the observers have returned. The worker is held
+// until what the queue's observer hands it has come in behind the insertion.
+TEST_F(DownloadQueueTest, ADownloadQueuedJustBeforeTheAppTerminatesIsInTheListFileWhenTheAppEnds) {
+    const auto file = remoteFile("b.bin");
+    auto queue = makeGeneral();
+    queue->drainWorker();
+    struct Hold {
+        std::atomic<std::size_t> queued{SIZE_MAX};   // calls on the worker with the insertion
+        std::atomic<bool> ended{false};
+    };
+    const auto hold = std::make_shared<Hold>();
+    queue->onWorker([hold] {
+        testsupport::pollUntil([&] { return hold->ended || callsOnWorkers("GeneralDownloadManager") > hold->queued; });
+    });
+    queue->InsertDownload(file, DownloadManager::kAtEnd, {});
+    hold->queued = callsOnWorkers("GeneralDownloadManager");
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    const auto loaded = TaskListFile(queue->downloadInfoFilePath(), queue->downloadInfoTempFilePath(), "downloadlist",
+                                     "download")
+                            .peek([](const platform::XmlNode&) { return true; });
+    hold->ended = true;
+    EXPECT_EQ(loaded.entries, 1u);
+    queue->drainWorker();
 }
 
 // One byte of the middle task of the list file made 0xFF, and a temporary file such as a killed

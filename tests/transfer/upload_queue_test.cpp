@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/TaskManagers.h"
@@ -24,6 +25,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
@@ -236,22 +238,57 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
 }
 
 // The process ends once the app is told it terminates: a task queued just before, which the worker
-// had not taken yet, is in the list file when the observers have returned.
+// had not taken yet, is in the list file when the observers have returned. The worker is held until
+// what the queue's observer hands it has come in behind the task, and then another thread asks for
+// a save, which the task's own save leaves to: it comes after that call, so that waiting for the
+// worker to reach the call does not take the task along, nor does an observer that waits for nothing.
 TEST_F(UploadQueueTest, ATaskQueuedJustBeforeTheAppTerminatesIsInTheListFileWhenTheAppEnds) {
-    // Observed before the queue does: the worker, held until the app terminates, takes the task
-    // and the save it makes only then.
-    const testsupport::Signal terminating;
-    const auto told = platform::NotificationCenter::defaultCenter().observe(
-        platform::ui::kApplicationWillTerminateNotification, nullptr,
-        [terminating](const platform::Notification&) { terminating.set(); });
     queue = newQueue();
     ASSERT_TRUE(runMainUntil([&] { return queue->isListLoaded(); }));
-    queue->workThread().perform([terminating] { terminating.arrived(); }, false);
+    struct Hold {
+        std::atomic<std::size_t> queued{SIZE_MAX};   // calls on the worker with the task's
+        std::atomic<bool> ended{false};
+    };
+    const auto hold = std::make_shared<Hold>();
+    const auto worker = queue->workThread().thread();
+    queue->workThread().perform(
+        [hold, worker, queue = queue] {
+            testsupport::pollUntil([&] { return hold->ended || worker->callsInFlight() > hold->queued; });
+            std::thread([&] { queue->SaveUploadList(true); }).join();
+        },
+        false);
     queue->UploadFile("file://" + writeRandomFile("last.bin", 10), kRoot, nullptr);
+    hold->queued = worker->callsInFlight();
     platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
     const auto loaded = TaskListFile(queue->taskInfoFilePath(), queue->taskInfoTempFilePath(), "tasklist", "task")
                             .peek([](const platform::XmlNode&) { return true; });
+    hold->ended = true;
     EXPECT_EQ(loaded.entries, 1u);
+}
+
+// A caller told that a task is kept finds it in the list file then; one whose list cannot be
+// written is told it is not.
+TEST_F(UploadQueueTest, AQueuedTaskIsToldKeptOnlyOnceTheListFileHoldsIt) {
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a list that can be written" : "a folder in the list file's place");
+        queue = newQueue();
+        ASSERT_TRUE(runMainUntil([&] { return queue->isListLoaded(); }));
+        if (!writable) ASSERT_TRUE(platform::fs::createDirectory(queue->taskInfoFilePath()));
+        const auto listFile = TaskListFile(queue->taskInfoFilePath(), queue->taskInfoTempFilePath(), "tasklist", "task");
+        const testsupport::Handoff<std::pair<bool, std::size_t>> told;
+        queue->UploadFile("file://" + writeRandomFile("kept.bin", 10), kRoot, nullptr, [told, listFile](bool kept) {
+            told.set({kept, listFile.peek([](const platform::XmlNode&) { return true; }).entries});
+        });
+        const auto answer = told.take();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->first, writable);
+        EXPECT_EQ(answer->second, writable ? 1u : 0u);
+        EXPECT_EQ(told.sets(), 1);
+        queue->removeAll();
+        queue->resetAll();
+        ASSERT_TRUE(testsupport::waitForWorkToEnd());
+        platform::fs::removeItem(queue->taskInfoFilePath());
+    }
 }
 
 // A pause reaches the list file by itself, with no save asked after it: one asked from another
