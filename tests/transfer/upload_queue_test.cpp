@@ -595,6 +595,20 @@ TEST_F(UploadQueueTest, RebuiltPathMustStayInsideHome) {
     }
 }
 
+// A file task read back from its archive names the file it was made for, inside the home, in a
+// folder beside it whose name begins with the home's, and elsewhere.
+TEST_F(UploadQueueTest, AFileTaskReadBackNamesItsFile) {
+    for (const std::string& path : {home() + "/Documents/a.bin", home() + ".files/a.bin", std::string("/elsewhere/a.bin")}) {
+        const auto task = UploadObject::initWithURL("file://" + path, kRoot, nullptr);
+        const auto document = platform::XmlDocument::parse("<tasklist version=\"1.0\"><task id=\"-1\">" +
+                                                           task->getArchiveString() + "</task></tasklist>");
+        ASSERT_TRUE(document);
+        const auto read = UploadObject::initWithNode(document->xpath("//task").front(), nullptr);
+        ASSERT_TRUE(read) << path;
+        EXPECT_EQ(read->fileURL(), "file://" + path);
+    }
+}
+
 TEST(UploadObjectNames, FileNameFromDate) {
     const auto date = platform::DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US_POSIX").date("2024-01-02 03:04:05");
     ASSERT_TRUE(date);

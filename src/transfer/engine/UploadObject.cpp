@@ -244,7 +244,11 @@ void UploadObject::nameApartFrom(const std::function<bool(const std::string&)>& 
 
 void UploadObject::setFileURLFromPath(const std::string& path) {
     const std::string home = platform::Sandbox::home();
-    const auto at = home.empty() ? std::string::npos : path.find(home);
+    // The home as a folder of the path: a folder beside it whose name begins with the home's
+    // ("<home>.files") does not count, or its files would be looked for under the home.
+    auto at = home.empty() ? std::string::npos : path.find(home);
+    while (at != std::string::npos && at + home.size() < path.size() && path[at + home.size()] != '/')
+        at = path.find(home, at + 1);
     if (at == std::string::npos) return;
     fileURLPrefix_ = path.substr(0, at);
     fileURLSuffix_ = path.substr(at + home.size());
