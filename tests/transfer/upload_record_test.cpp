@@ -188,6 +188,18 @@ TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenWhenTheAppEntersTheBackgro
         EXPECT_TRUE(platform::fs::exists(directory + "/" + name)) << name;
 }
 
+// The process ends once the app is told it terminates: a record not yet written is in the files
+// when the observers have returned.
+TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenBeforeTheAppEnds) {
+    UploadStateInfoCenter::instance().setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
+    EXPECT_TRUE(checked());
+    const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    ASSERT_FALSE(platform::fs::exists(directory + "/fileIdMd5List.plist"));
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    for (const char* name : {"uploadedList.plist", "md5AssetUrlList.plist", "fileIdMd5List.plist"})
+        EXPECT_TRUE(platform::fs::exists(directory + "/" + name)) << name;
+}
+
 // A map whose file refuses the write (a folder stands in its place) keeps its changes and writes
 // them with the next write, here when the app enters the background.
 TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsWrittenWithTheNextWrite) {

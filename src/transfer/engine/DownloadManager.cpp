@@ -31,7 +31,8 @@ std::shared_ptr<DownloadManager> favoriteQueue() { return FavoriteDownloadManage
 
 DownloadManager::DownloadManager(const std::string& threadName)
     : workingThread_(threadName),
-      terminateObserver_(saveListWhenTheAppTerminates(workingThread_, [this] { SaveDownloadListOnThread(); })) {}
+      terminateObserver_(saveListWhenTheAppTerminates([this]() -> CLWorkingThread& { return workingThread_; },
+                                                      [this] { SaveDownloadListOnThread(); })) {}
 
 DownloadManager::~DownloadManager() = default;
 

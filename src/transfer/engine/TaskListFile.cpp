@@ -144,11 +144,11 @@ std::string documentText(std::string_view rootName, std::string_view version, st
 
 }  // namespace
 
-std::shared_ptr<void> saveListWhenTheAppTerminates(CLWorkingThread& worker, std::function<void()> save) {
+std::shared_ptr<void> saveListWhenTheAppTerminates(std::function<CLWorkingThread&()> worker, std::function<void()> save) {
     return platform::NotificationCenter::defaultCenter().observe(
         platform::ui::kApplicationWillTerminateNotification, nullptr,
-        [&worker, save = std::move(save)](const platform::Notification&) {
-            if (!worker.perform(save, true)) save();
+        [worker = std::move(worker), save = std::move(save)](const platform::Notification&) {
+            if (!worker().perform(save, true)) save();
         });
 }
 

@@ -27,11 +27,12 @@ class XmlDocument;
 class XmlNode;
 }  // namespace platform
 
-// The process ends once the observers of the app's terminate notification have returned: from then
-// until the token goes, each terminate runs `save` on the queue's worker, behind what was queued
-// there, and waits for it. The list is written there, not waited for behind a mark: the save the
-// last changes asked for may be one queued behind the mark, which the process would not reach.
-std::shared_ptr<void> saveListWhenTheAppTerminates(CLWorkingThread& worker, std::function<void()> save);
+// The process ends once the observers of the app's terminate notification have returned: from now
+// until the token goes, each terminate runs `save` on the queue's worker (as `worker` names it then),
+// behind what was queued there, and waits for it. The list is written there, not waited for behind a
+// mark: the save the last changes asked for may be one queued behind the mark, which the process
+// would not reach.
+std::shared_ptr<void> saveListWhenTheAppTerminates(std::function<CLWorkingThread&()> worker, std::function<void()> save);
 
 class TaskListFile {
 public:

@@ -59,7 +59,9 @@ void UploadManager::observeSession() {
                                         [this](const platform::Notification&) { reloadUploadList(); }));
     observers_.push_back(center.observe(UMUserLogoutDidFinishedNotification, nullptr,
                                         [this](const platform::Notification&) { resetAll(); }));
-    observers_.push_back(saveListWhenTheAppTerminates(workThread(), [this] { SaveUploadListOnThread(); }));
+    // The worker is asked for when the app terminates: a backup queue's is the backup engine's.
+    observers_.push_back(saveListWhenTheAppTerminates([this]() -> CLWorkingThread& { return workThread(); },
+                                                      [this] { SaveUploadListOnThread(); }));
 }
 
 CLWorkingThread& UploadManager::workThread() {

@@ -64,6 +64,10 @@ UploadStateInfoCenter::UploadStateInfoCenter() : workingQueue_(platform::Dispatc
     backgroundObserver_ = platform::NotificationCenter::defaultCenter().observe(
         platform::ui::kApplicationDidEnterBackgroundNotification, nullptr,
         [this](const platform::Notification&) { workingQueue_->async([this] { writeChanged(); }); });
+    // The process ends once the observers of the terminate have returned: the write is waited for.
+    terminateObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kApplicationWillTerminateNotification, nullptr,
+        [this](const platform::Notification&) { workingQueue_->sync([this] { writeChanged(); }); });
 }
 
 void UploadStateInfoCenter::initUserData() {

@@ -2,7 +2,8 @@
 // file id -> MD5, each kept as a keyed archive in "uploadedCache" under the user's data directory.
 // All work runs in call order on the serial queue "UploadStateInfoCenterQueue"; result blocks run there.
 // A change reaches its file within kWriteDelay seconds (one write for every change made meanwhile), and
-// at once when the user signs out or the app enters the background; what a refused write leaves
+// at once when the user signs out or the app enters the background (before it ends when it
+// terminates); what a refused write leaves
 // is kept through the sign-out and written when the user signs in again. A write appends the entries
 // changed to the file's journal, and archives the whole map only once the journal is a few times
 // the archive's size, so that recording n uploads writes O(n) bytes.
@@ -78,5 +79,5 @@ private:
     // By file: changes a write refused before the user signed out, written once that user is back.
     std::map<std::string, platform::Dictionary> kept_;
     bool writeScheduled_ = false;
-    std::shared_ptr<void> backgroundObserver_;
+    std::shared_ptr<void> backgroundObserver_, terminateObserver_;
 };
