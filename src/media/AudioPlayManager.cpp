@@ -96,6 +96,12 @@ void AudioPlayManager::start() {
     observers_.push_back(center.observe(kKeepAliveInterruption, nullptr, [weak](const platform::Notification& note) {
         if (auto self = weak.lock()) self->interrupted(note);
     }));
+    // The process ends once the observers of the terminate have returned: the list saves queued
+    // until then are written first.
+    observers_.push_back(center.observe(platform::ui::kApplicationWillTerminateNotification, nullptr,
+                                        [weak](const platform::Notification&) {
+                                            if (auto self = weak.lock()) self->waitForSaves();
+                                        }));
 }
 
 // --- The list

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -19,12 +20,14 @@
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/thread.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/foundation/sandbox.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 #include "support/media_files.h"
 #include "support/sandbox_fixture.h"
 #include "support/work_under_way.h"
@@ -427,6 +430,35 @@ TEST_F(MusicEngineTest, AQueuedSaveWritesTheListOfTheUserWhoQueuedIt) {
     engine().waitForSaves();
     EXPECT_FALSE(platform::fs::exists(bobPath));
     const auto saved = platform::readArrayFromArchiveFile(alicePath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 2u);
+}
+
+// The process ends once the app is told it terminates: a list whose save is still under way on the
+// save queue (held by its song until the terminate's own call is queued behind it) is in its file
+// when the observers have returned.
+TEST_F(MusicEngineTest, AListSavedJustBeforeTheAppTerminatesIsInItsFileWhenTheAppEnds) {
+    auto list = songs({"s0.wav", "s1.wav"});
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    list[1] = std::make_shared<HeldSong>(*list[1], release);
+    const auto calls = [] {
+        std::size_t queued = 0;
+        for (const auto& busy : platform::Thread::busyThreads())
+            if (busy.name == "AudioPlayManager.save") queued += busy.calls;
+        return queued;
+    };
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    engine().initPlayFileList(list);   // its save waits on the held song
+    const std::size_t saving = calls();
+    std::thread letGo([release, ended, calls, saving] {
+        testsupport::pollUntil([&] { return *ended || calls() > saving; });
+        *release = true;
+    });
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    const auto saved = platform::readArrayFromArchiveFile(AudioPlayManager::playListPath());
+    *ended = true;
+    letGo.join();
+    engine().waitForSaves();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), 2u);
 }
