@@ -16,8 +16,10 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/thread.h"
 #include "platform/foundation/xml.h"
+#include "platform/ui/application_delegate.h"
 #include "report/ReportBodyStream.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/Util.h"
@@ -85,6 +87,15 @@ DataReportManager::DataReportManager()
     : workThread_(std::make_unique<CLWorkingThread>(std::string("DataReportManager"))),
       delegate_(std::make_shared<Delegate>()) {
     loadFirstLevelType();
+    // The process ends once the observers of the terminate have returned: the records the write
+    // coalescing has left for later are written on the worker first, and waited for.
+    terminateObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kApplicationWillTerminateNotification, nullptr, [this](const platform::Notification&) {
+            const auto write = [this] {
+                if (needToWrite_ && !owner_.empty()) needToWrite_ = !writeList();
+            };
+            if (!workThread_->perform(write, true)) write();
+        });
 }
 
 bool DataReportManager::onWorker(std::function<void()> fn) { return workThread_->perform(std::move(fn), false); }

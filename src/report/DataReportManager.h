@@ -88,6 +88,7 @@ private:
 
     std::unique_ptr<CLWorkingThread> workThread_;
     std::shared_ptr<Delegate> delegate_;
+    std::shared_ptr<void> terminateObserver_;
     // Worker-thread state.
     std::string owner_;   // the "reportData.data" the list belongs to
     std::vector<std::shared_ptr<UserAction>> actionList_;

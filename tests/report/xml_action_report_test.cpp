@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/xml.h"
+#include "platform/ui/application_delegate.h"
 #include "report/DataReportManager.h"
 #include "report_fixture.h"
 #include "storage/MEUserDefaults.h"
@@ -129,6 +131,19 @@ TEST_F(XmlActionReportTest, NineFailuresInARowStopAndKeepTheRecords) {
     ASSERT_EQ(stored->array().size(), 2u);
     EXPECT_EQ(std::dynamic_pointer_cast<UserAction>(stored->array()[0].object())->code, "recoverContact");
     emulator().failNextRequests(kReportPath, 0, "");
+}
+
+// The process ends once the app is told it terminates: records made in a quick run, whose writes
+// the coalescing leaves for later, are in the file when the observers have returned.
+TEST_F(XmlActionReportTest, RecordsNotYetWrittenAreInTheFileWhenTheAppEnds) {
+    drainStored();
+    constexpr std::size_t kRecords = 100;
+    for (std::size_t i = 0; i < kRecords; ++i) manager().addActionToList("downloadFile", "", "", std::to_string(i), "");
+    ASSERT_EQ(manager().pendingCount(), kRecords);
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    const auto stored = platform::KeyedUnarchiver::unarchiveFile(manager().getReportDataPath());
+    ASSERT_TRUE(stored && stored->isArray());
+    EXPECT_EQ(stored->array().size(), kRecords);
 }
 
 TEST_F(XmlActionReportTest, TheListBelongsToTheSignedInUser) {
