@@ -18,7 +18,9 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/application_delegate.h"
 
 namespace {
 
@@ -177,6 +179,11 @@ CloudVeltoLogManager::CloudVeltoLogManager() : CloudVeltoLogManager(std::string(
 CloudVeltoLogManager::CloudVeltoLogManager(std::string directory) : s_(std::make_shared<State>()) {
     s_->directory = std::move(directory);
     s_->bundleName = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleName").toText();
+    // The process ends once the observers of the terminate have returned: the lines queued until
+    // then are written first.
+    terminateObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kApplicationWillTerminateNotification, nullptr,
+        [s = s_](const platform::Notification&) { s->queue->sync([] {}); });
 }
 
 namespace {

@@ -83,4 +83,5 @@ public:
 private:
     CloudVeltoLogManager();
     std::shared_ptr<State> s_;
+    std::shared_ptr<void> terminateObserver_;
 };

@@ -15,6 +15,8 @@
 #include "platform/foundation/crash_capture.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/application_delegate.h"
 #include "report/UncaughtExceptionManager.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
@@ -128,6 +130,18 @@ protected:
     std::string directory_;
     std::optional<CloudVeltoLogManager> log_;
 };
+
+// The process ends once the app is told it terminates: the lines logged until then are in the
+// file when the observers have returned.
+TEST_F(FileLogTest, TheLinesLoggedBeforeTheAppTerminatesAreInTheFileWhenItEnds) {
+    constexpr int kLines = 200;
+    for (int i = 0; i < kLines; ++i) log().customLog("line %d", i);
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    std::string text;
+    for (const auto& name : platform::fs::contentsOfDirectory(directory_)) text += readAll(directory_ + "/" + name);
+    EXPECT_NE(text.find("] line " + std::to_string(kLines - 1) + "\r\n"), std::string::npos);
+    log().flush();
+}
 
 TEST_F(FileLogTest, WithOptionZeroNothingIsWritten) {
     log().setLogType(0);
