@@ -287,6 +287,10 @@ TEST_F(UploadListDamageTest, TheFirstTasksComeBackAfterOneByteOfAnotherIsDamaged
         queue->workThread().perform([] {}, true);
         ASSERT_TRUE(testsupport::waitForWorkToEnd());   // a request the first task sent before the pause has answered, and changed nothing
         ASSERT_EQ(namesInList(), (std::vector<std::string>{"one.txt", "two.txt"}));
+        // The first save after a load writes the list whole, the journal's changes taken in.
+        queue = restartedQueue();
+        queue->SaveUploadList(true);
+        queue->workThread().perform([] {}, true);
 
         const std::string path = queue->taskInfoFilePath();
         std::string text = *fs::readText(path);

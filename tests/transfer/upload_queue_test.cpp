@@ -230,8 +230,13 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
     queue->PauseAll();
     queue->SaveUploadList(true);
     queue->workThread().perform([] {}, true);   // the saves are done
-    const auto text = platform::fs::readText(queue->taskInfoFilePath()).value_or("");
-    ASSERT_NE(text.find("<task id=\"-1\">"), text.rfind("<task id=\"-1\">")) << text;
+    std::size_t notCreated = 0;
+    TaskListFile(queue->taskInfoFilePath(), queue->taskInfoTempFilePath(), "tasklist", "task")
+        .peek([&](const platform::XmlNode& node) {
+            notCreated += node.attribute("id") == "-1";
+            return true;
+        });
+    ASSERT_EQ(notCreated, 2u);
     queue->resetAll();
     queue = newQueue();
     EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
@@ -308,9 +313,9 @@ TEST_F(UploadQueueTest, APauseReachesTheListFileWithoutASaveAskedAfterIt) {
     EXPECT_EQ(queue->GetUploadTaskList().front()->state(), UploadObject::Paused);
 }
 
-// The list file is written from each task's element as last written, archived again only when the
-// task has moved: every kind of change still reaches the file, byte for byte as a document built
-// whole from the tasks, and comes back after a restart.
+// The list file and its journal are written from each task's element as last written, archived
+// again only when the task has moved: every kind of change still reaches them, each element as the
+// task makes it now, and comes back after a restart.
 TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) {
     queue = newQueue();
     std::vector<std::shared_ptr<UploadObject>> tasks;
@@ -324,17 +329,27 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
         for (const auto& task : queue->GetUploadTaskList()) listed.push_back(task->fileName());
         return listed;
     };
-    const auto wholeDocument = [&] {
-        auto document = platform::XmlDocument::create("tasklist");
-        document->root()->setAttribute("version", "1.0");
+    // Each task's id and element, as the tasks are now and as the file and its journal hold them.
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const auto wholeList = [&] {
+        Entries entries;
         for (const auto& task : queue->GetUploadTaskList())
-            document->root()->addChild("task", task->getArchiveString())->setAttribute("id", std::to_string(task->uploadFileId()));
-        return *document->serialize();
+            entries.emplace_back(std::to_string(task->uploadFileId()), task->getArchiveString());
+        return entries;
+    };
+    const auto savedList = [&] {
+        Entries entries;
+        TaskListFile(queue->taskInfoFilePath(), queue->taskInfoTempFilePath(), "tasklist", "task")
+            .peek([&](const platform::XmlNode& node) {
+                entries.emplace_back(node.attribute("id").value_or(""), node.text());
+                return true;
+            });
+        return entries;
     };
     // A pause that reaches a running upload lands on its request's thread and saves after it.
-    const auto fileMatches = [&] { return platform::fs::readText(queue->taskInfoFilePath()) == wholeDocument(); };
+    const auto fileMatches = [&] { return savedList() == wholeList(); };
     EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4 && fileMatches(); }));
-    EXPECT_EQ(platform::fs::readText(queue->taskInfoFilePath()), wholeDocument());
+    EXPECT_EQ(savedList(), wholeList());
 
     // A state moved by a run, a field moved without a state change, a removal and an addition.
     queue->ResumeUpload(tasks[0]);
@@ -348,7 +363,7 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
     queue->workThread().perform([] {}, true);
     const std::vector<std::string> names{"done.bin", "moved.bin", "kept.bin", "added.bin"};
     EXPECT_TRUE(runMainUntil([&] { return namesInList() == names && fileMatches(); }));
-    EXPECT_EQ(platform::fs::readText(queue->taskInfoFilePath()), wholeDocument());
+    EXPECT_EQ(savedList(), wholeList());
 
     const std::int64_t finishedId = tasks[0]->uploadFileId();
     ASSERT_NE(finishedId, -1);

@@ -1,5 +1,8 @@
 #include "transfer/engine/TaskListFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -128,6 +131,20 @@ bool applyRecord(Sequence& sequence, const platform::Data& record) {
         }
     }
     return true;
+}
+
+// Flushes the file's bytes to the disk and, for a file just made, its folder's entry of it.
+bool flushToDisk(const std::string& path, bool made) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (!flushed || !made) return flushed;
+    const int folder = ::open(fs::deletingLastComponent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool entered = ::fsync(folder) == 0;
+    ::close(folder);
+    return entered;
 }
 
 std::string documentText(std::string_view rootName, std::string_view version, std::size_t count,
@@ -351,8 +368,12 @@ bool TaskListWriter::save(const TaskListFile& file, std::string_view version, un
     const platform::Data data(record.begin(), record.end());
     const std::int64_t limit =
         std::max<std::int64_t>(static_cast<std::int64_t>(kJournalMinimum), kJournalPerList * journal_->baseBytes());
+    const bool started = journal_->bytes() == 0;
     if (journal_->bytes() + journal_->costOf(data) > limit || !journal_->append(data))
         return saveWhole(file, version, mode, true);
+    // On the disk before the save answers, as a whole write is: a record that a power cut took
+    // would end the journal before the changes a caller was told are kept.
+    if (!flushToDisk(journal_->path(), started)) return saveWhole(file, version, mode, true);
     return true;
 }
 

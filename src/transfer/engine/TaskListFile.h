@@ -76,8 +76,9 @@ private:
 // change as it is made: a task placed (new, or moved right after another), its element's text set,
 // a task gone. A save writes the list whole (through the temporary file) the first time and
 // whenever its journal would outgrow it; in between, it appends one journal record of the changes
-// told since the save before, so its work and bytes follow those changes, not the list. A process
-// killed at any point so leaves a list as some save had it.
+// told since the save before, so its work and bytes follow those changes, not the list. Each save
+// is on the disk when it returns true (a record flushed, or the whole file written and flushed): a
+// process killed, or a power cut, at any point so leaves a list as some save had it.
 // Not thread-safe: the queue's worker thread.
 class TaskListWriter {
 public:

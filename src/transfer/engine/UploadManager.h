@@ -1,7 +1,7 @@
 // The upload queue: runs its tasks one at a time on its worker thread (named after its class),
-// keeps the list in "TaskInfo.xml" (written through "TaskInfoTemp.xml") in the user's "upload"
-// directory (written again when the app terminates, before it ends), posts the UM notifications and
-// tells one listener of every change.
+// keeps the list in "TaskInfo.xml" (written through "TaskInfoTemp.xml", with the later changes in
+// its journal) in the user's "upload" directory (written again when the app terminates, before it
+// ends), posts the UM notifications and tells one listener of every change.
 #pragma once
 
 #include "account/UserManagerNotifications.h"
@@ -127,9 +127,10 @@ protected:
     // still to be sent.
     virtual bool keepsFinishedTasks() const { return true; }
     virtual void finishedTaskLeft(const std::shared_ptr<UploadObject>& task) {}
-    // Whether a save may append its changes to the list's journal rather than write the whole list
-    // (the photo-backup queues, whose lists hold a library's photos).
-    virtual bool journalsList() const { return false; }
+    // Whether a save may append its changes to the list's journal rather than write the whole list:
+    // a list that grows long (finished tasks stay listed, a backup list holds a library's photos)
+    // would otherwise be written whole at every task queued.
+    virtual bool journalsList() const { return true; }
 
     std::shared_ptr<UploadManagerDelegate> listener() const { return uploadDelegate_.lock(); }
 
