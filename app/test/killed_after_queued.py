@@ -15,10 +15,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from slow_store_folder import Host  # noqa: E402  the host reading its script from a pipe
 LIMIT_SECONDS = 120   # only a hang runs this out
 ROUNDS = 6
 BATCH = 30
@@ -26,45 +27,18 @@ BURST = 250
 QUEUED = "queued for upload: "
 
 
-class Host:
-    """The host reading its script from a pipe, line by line, as the driver writes them."""
+def wait_for(app, done, what):
+    """Waits until `done(lines)` holds of what the host has printed; ends the run when it ends first."""
+    with app.changed:
+        if not app.changed.wait_for(lambda: done(app.lines) or None in app.lines, LIMIT_SECONDS) or not done(app.lines):
+            print("\n".join(l for l in app.lines if l is not None))
+            sys.exit(f"FAULT: the host ended or did not answer: {what}")
 
-    def __init__(self, host, home, script):
-        if os.path.exists(script):
-            os.remove(script)
-        os.mkfifo(script)
-        env = dict(os.environ, all_proxy="http://127.0.0.1:9", no_proxy="localhost,127.0.0.0/8,::1")
-        self.process = subprocess.Popen([host, "--home", home, "--script", script, "--free-space", "1000000000000"],
-                                        stdout=subprocess.PIPE, text=True, env=env)
-        self.lines = []
-        self.changed = threading.Condition()
-        threading.Thread(target=self._read, daemon=True).start()
-        self.commands = open(script, "w", encoding="utf-8")
 
-    def _read(self):
-        for line in self.process.stdout:
-            with self.changed:
-                self.lines.append(line.rstrip("\n"))
-                self.changed.notify_all()
-        with self.changed:
-            self.lines.append(None)
-            self.changed.notify_all()
-
-    def send(self, *commands):
-        self.commands.write("".join(c + "\n" for c in commands))
-        self.commands.flush()
-
-    def wait_for(self, done, what):
-        with self.changed:
-            if not self.changed.wait_for(lambda: done(self.lines) or None in self.lines, LIMIT_SECONDS) or \
-                    not done(self.lines):
-                print("\n".join(l for l in self.lines if l is not None))
-                sys.exit(f"FAULT: the host ended or did not answer: {what}")
-
-    def kill(self):
-        os.kill(self.process.pid, signal.SIGKILL)
-        self.process.wait(LIMIT_SECONDS)
-        self.commands.close()
+def kill(app):
+    os.kill(app.process.pid, signal.SIGKILL)
+    app.process.wait(LIMIT_SECONDS)
+    app.commands.close()
 
 
 def queued_in(lines):
@@ -74,8 +48,8 @@ def queued_in(lines):
 def hand_over(app, folder, names, kill_after, told):
     """Hands the files over and kills the app once `kill_after` of them have been said queued."""
     app.send(*(f"open file://{folder}/{name}" for name in names))
-    app.wait_for(lambda lines: len(queued_in(lines)) >= kill_after, f"{kill_after} files said queued")
-    app.kill()
+    wait_for(app, lambda lines: len(queued_in(lines)) >= kill_after, f"{kill_after} files said queued")
+    kill(app)
     said = queued_in(app.lines)
     others = [l for l in app.lines if l is not None and l.startswith(("refused", "queued for upload,"))]
     if others:
@@ -85,6 +59,8 @@ def hand_over(app, folder, names, kill_after, told):
 
 
 def main(host, home, seed):
+    # Nothing the app asks goes beyond this machine (as this_machine_only.sh sets for the shell drivers).
+    os.environ.update(all_proxy="http://127.0.0.1:9", no_proxy="localhost,127.0.0.0/8,::1")
     rng = random.Random(seed)
     print(f"seed {seed}")
     folder = home + ".files"
@@ -95,13 +71,15 @@ def main(host, home, seed):
     told = set()
 
     def launch(first, network):
-        app = Host(host, home, home + ".script")
+        if os.path.exists(home + ".script"):
+            os.remove(home + ".script")
+        app = Host(host, home, "phone")
         app.send("login demo velto-demo-2026", "tap 进入云盘") if first else app.send("wait 60 signedin")
         if not network:
             app.send("net none")
         app.send("status")
-        app.wait_for(lambda lines: "> status" in lines and "signed in: demo" in lines[lines.index("> status"):],
-                     "signed in")
+        wait_for(app, lambda lines: "> status" in lines and "signed in: demo" in lines[lines.index("> status"):],
+                 "signed in")
         return app
 
     for round_ in range(ROUNDS):
