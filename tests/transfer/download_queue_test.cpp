@@ -39,13 +39,6 @@ public:
     void onWorker(std::function<void()> fn) { perform(std::move(fn)); }
 };
 
-// The calls handed to the workers of that name and not yet run, the one running included.
-std::size_t callsOnWorkers(const std::string& name) {
-    std::size_t calls = 0;
-    for (const auto& busy : platform::Thread::busyThreads())
-        if (busy.name == name) calls += busy.calls;
-    return calls;
-}
 
 class DownloadQueueTest : public DownloadFixture {
 protected:
@@ -344,21 +337,18 @@ TEST_F(DownloadQueueTest, ADownloadQueuedJustBeforeTheAppTerminatesIsInTheListFi
     const auto file = remoteFile("b.bin");
     auto queue = makeGeneral();
     queue->drainWorker();
-    struct Hold {
-        std::atomic<std::size_t> queued{SIZE_MAX};   // calls on the worker with the insertion
-        std::atomic<bool> ended{false};
-    };
-    const auto hold = std::make_shared<Hold>();
-    queue->onWorker([hold] {
-        testsupport::pollUntil([&] { return hold->ended || callsOnWorkers("GeneralDownloadManager") > hold->queued; });
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    queue->onWorker([ended] {
+        // The calls on the worker: this one, the insertion and the terminate's own.
+        const auto worker = platform::Thread::current();
+        testsupport::pollUntil([&] { return *ended || worker->callsInFlight() >= 3; });
     });
     queue->InsertDownload(file, DownloadManager::kAtEnd, {});
-    hold->queued = callsOnWorkers("GeneralDownloadManager");
     platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
     const auto loaded = TaskListFile(queue->downloadInfoFilePath(), queue->downloadInfoTempFilePath(), "downloadlist",
                                      "download")
                             .peek([](const platform::XmlNode&) { return true; });
-    hold->ended = true;
+    *ended = true;
     EXPECT_EQ(loaded.entries, 1u);
     queue->drainWorker();
 }
