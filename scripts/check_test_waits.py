@@ -184,6 +184,11 @@ def checked_later(code, first, statement):
     if not m:
         return False
     name = m.group(1) or m.group(2)
+    # A loop whose condition reads the name looks again until its own deadline: a poll, not a wait
+    # that gives up.
+    looped = re.compile(r"\b(for|while)\s*\(.*\b" + name + r"\b")
+    if any(looped.search(line) for line in code[max(0, first - 4):first]):
+        return False
     reads = re.compile(r"(\b(ASSERT_\w+|EXPECT_\w+|if|while)\s*\(|\breturn\b).*\b" + name + r"\b")
     end = first + statement.count("\n") + 1
     return any(reads.search(line) for line in code[end:end + 30])

@@ -225,7 +225,9 @@ TEST_F(DlnaScreensTest, APickerShownAgainUnderAClosedRemoteDropsTheRenderersLost
     navigation_->popViewController(false);
     ui_.advance(1);
     remote.reset();
-    ASSERT_EQ(picker->deviceArray.size(), 1u);
+    // The remote can hear of the loss (its action failing) before the kit has taken the renderer
+    // off its list: the picker follows the list.
+    ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.size() == 1; })) << picker->deviceArray.size();
     EXPECT_EQ(picker->deviceArray[0]->name, "Bedroom");
     EXPECT_FALSE(ui_.findByText("TestTV"));
 

@@ -131,6 +131,10 @@ SOUND = {
     "tests/c/missed_test.cpp": """
         TEST(C, D) {
             EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, testsupport::kHangLimitSeconds));
+            bool ended = false;
+            for (auto start = std::chrono::steady_clock::now(); !ended && std::chrono::steady_clock::now() - start < kStuck;)
+                ended = reading.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+            ASSERT_TRUE(ended);
             const bool ok = runMainUntil([&] { return done; });
             EXPECT_TRUE(ok);
             const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
