@@ -495,6 +495,20 @@ std::set<std::string>& missingNames() {
     return *names;
 }
 
+// Bundle images by screen scale and name, found or not (a null image): the bundle does not change
+// while the app runs, so a name is looked up on disk once. The entries belong to one bundle folder
+// and are dropped when the main bundle moves.
+struct NamedImages {
+    std::mutex mutex;
+    std::string folder;
+    std::unordered_map<std::string, Image> images;
+};
+
+NamedImages& namedImages() {
+    static auto* cache = new NamedImages;
+    return *cache;
+}
+
 }  // namespace
 
 std::vector<std::string> Image::takeMissingNames() {
@@ -504,30 +518,32 @@ std::vector<std::string> Image::takeMissingNames() {
     return names;
 }
 
-bool Image::hasNamed(std::string_view name) {
-    const bool missedBefore = [&] {
-        std::lock_guard lock(missingMutex);
-        return missingNames().contains(std::string(name));
-    }();
-    const bool found = !named(name).isNull();
-    if (!found && !missedBefore) {
-        std::lock_guard lock(missingMutex);
-        missingNames().erase(std::string(name));
-    }
-    return found;
-}
+bool Image::hasNamed(std::string_view name) { return !lookUpNamed(name).isNull(); }
 
 Image Image::named(std::string_view name) {
+    Image image = lookUpNamed(name);
+    if (!image && !name.empty()) {
+        std::lock_guard lock(missingMutex);
+        missingNames().emplace(name);
+    }
+    return image;
+}
+
+Image Image::lookUpNamed(std::string_view name) {
     if (name.empty()) return {};
     const int preferred = std::clamp(static_cast<int>(std::lround(screenScale.load())), 1, 3);
-    std::string key = std::to_string(preferred) + '/';
+    std::string key(1, static_cast<char>('0' + preferred));
     key.append(name);
 
-    static std::mutex mutex;
-    static auto* cache = new std::unordered_map<std::string, Image>;
+    const std::string folder = Bundle::main().bundlePath();
+    NamedImages& cache = namedImages();
     {
-        std::lock_guard lock(mutex);
-        if (auto it = cache->find(key); it != cache->end()) return it->second;
+        std::lock_guard lock(cache.mutex);
+        if (cache.folder != folder) {
+            cache.images.clear();
+            cache.folder = folder;
+        }
+        if (auto it = cache.images.find(key); it != cache.images.end()) return it->second;
     }
 
     std::string base(name), type = "png";
@@ -546,14 +562,10 @@ Image Image::named(std::string_view name) {
     }
     Image image;
     for (const auto& candidate : candidates)
-        if (auto path = Bundle::main().pathForResource(candidate, type); path && (image = decodeFile(*path))) break;
-    if (!image) {
-        std::lock_guard lock(missingMutex);
-        missingNames().emplace(name);
-        return {};
-    }
-    std::lock_guard lock(mutex);
-    return cache->emplace(std::move(key), image).first->second;
+        if (auto path = Bundle(folder).pathForResource(candidate, type); path && (image = decodeFile(*path))) break;
+    std::lock_guard lock(cache.mutex);
+    if (cache.folder != folder) return image;   // the bundle moved meanwhile: keep nothing of the old one
+    return cache.images.emplace(std::move(key), image).first->second;
 }
 
 Image Image::fromColor(Color color, Size size, double scale) {

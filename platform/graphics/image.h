@@ -65,7 +65,8 @@ public:
     static Image animatedGIFFromFile(const std::string& path);
     // A bundle image by name, cached: "name" or "name.ext"; without an extension "png" is meant.
     // The variant for the screen scale ("name@2x.png") is tried first, then the others, then the
-    // plain name. Null when none exists.
+    // plain name. Null when none exists. Found and missing names alike are looked up in the bundle
+    // once (it does not change while the app runs); from any thread.
     static Image named(std::string_view name);
     // The names named() was asked for and found no image for since the last call, sorted, each once;
     // the record is cleared.
@@ -135,6 +136,8 @@ private:
     // The constructors' own bodies; `animatedKind` makes GIF bytes an animated-GIF image.
     static Image decodeImage(std::span<const std::uint8_t> bytes, double scale, bool animatedKind);
     static Image decodeFile(const std::string& path);
+    // named() without recording a miss.
+    static Image lookUpNamed(std::string_view name);
     explicit Image(std::shared_ptr<const Rep> rep) : rep_(std::move(rep)) {}
     std::shared_ptr<const Rep> rep_;
 };

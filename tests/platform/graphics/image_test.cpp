@@ -4,10 +4,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <numbers>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +319,48 @@ TEST_F(NamedImageTest, PrefersTheScreenScaleVariant) {
     EXPECT_TRUE(Image::named("icon@2x.png"));
     EXPECT_FALSE(Image::named("missing"));
     EXPECT_FALSE(Image::named(""));
+}
+
+// A name is looked up in the bundle once, found or not: an image put into the folder afterwards is
+// not seen (the bundle does not change while the app runs); each time named() misses it is recorded
+// again for the audit, and a probe records nothing. Another bundle folder is looked up afresh.
+TEST_F(NamedImageTest, AMissIsRememberedAndRecordedAtEveryAsk) {
+    Image::takeMissingNames();
+    EXPECT_FALSE(Image::named("late"));
+    EXPECT_EQ(Image::takeMissingNames(), std::vector<std::string>{"late"});
+    ASSERT_TRUE(Image::fromColor(kImageRed, {4, 4}).writePNG(folder_ / "late@2x.png"));
+    EXPECT_FALSE(Image::hasNamed("late"));
+    EXPECT_EQ(Image::takeMissingNames(), std::vector<std::string>{});
+    EXPECT_FALSE(Image::named("late"));
+    EXPECT_EQ(Image::takeMissingNames(), std::vector<std::string>{"late"});
+
+    const auto other = folder_.string() + "-other";
+    std::filesystem::create_directories(other);
+    ASSERT_TRUE(Image::fromColor(kImageGreen, {4, 4}).writePNG(other + "/late@2x.png"));
+    Bundle::setMainPath(other);
+    EXPECT_TRUE(near(Image::named("late").pixelColor(0, 0), kImageGreen));
+    std::filesystem::remove_all(other);
+}
+
+// A probe in one thread neither hides nor adds to what named() misses in another.
+TEST_F(NamedImageTest, AProbeLosesNoMissOfAnotherThread) {
+    std::atomic<bool> stop{false};
+    std::promise<void> probing;
+    std::thread prober([&] {
+        Image::hasNamed("gone");
+        probing.set_value();
+        while (!stop) Image::hasNamed("gone");
+    });
+    probing.get_future().wait();
+    Image::takeMissingNames();
+    int added = 0, lost = 0;
+    for (int round = 0; round < 500; ++round) {
+        added += !Image::takeMissingNames().empty();
+        EXPECT_FALSE(Image::named("gone"));
+        lost += Image::takeMissingNames() != std::vector<std::string>{"gone"};
+    }
+    stop = true;
+    prober.join();
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(lost, 0);
 }
