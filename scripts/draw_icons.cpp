@@ -289,6 +289,39 @@ void corners(cairo_t* cr, double s, Rgb c, bool outward) {
     }
 }
 
+// An outlined cloud over the lower two thirds of a square of side s, with a plus in it.
+void cloudWithPlus(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    const double base = s * 0.76;
+    cairo_move_to(cr, s * 0.26, base);
+    cairo_arc(cr, s * 0.26, s * 0.6, s * 0.16, kPi / 2, 3 * kPi / 2);
+    cairo_arc(cr, s * 0.47, s * 0.42, s * 0.2, kPi * 1.05, kPi * 1.9);
+    cairo_arc(cr, s * 0.72, s * 0.58, s * 0.18, kPi * 1.45, kPi / 2);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s / 2, s * 0.5);
+    cairo_line_to(cr, s / 2, s * 0.68);
+    cairo_move_to(cr, s * 0.41, s * 0.59);
+    cairo_line_to(cr, s * 0.59, s * 0.59);
+    cairo_stroke(cr);
+}
+
+// An outlined handset with a plus on its screen.
+void deviceWithPlus(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    roundedRect(cr, s * 0.27, s * 0.08, s * 0.46, s * 0.84, s * 0.09);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s / 2, s * 0.32);
+    cairo_line_to(cr, s / 2, s * 0.56);
+    cairo_move_to(cr, s * 0.38, s * 0.44);
+    cairo_line_to(cr, s * 0.62, s * 0.44);
+    cairo_stroke(cr);
+    cairo_arc(cr, s / 2, s * 0.78, s * 0.045, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
 void logo(cairo_t* cr, double s) {
     // A cloud on a rounded blue tile: the app's mark.
     roundedRect(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.22);
@@ -326,7 +359,8 @@ std::vector<Icon> icons() {
                           {"image", {0.16, 0.62, 0.85}, "IMG"}, {"music", {0.9, 0.35, 0.55}, "♪"},
                           {"mp3", {0.9, 0.35, 0.55}, "MP3"},
                           {"video", {0.45, 0.35, 0.8}, "VID"}, {"document", kBlue, "DOC"},
-                          {"html", {0.1, 0.6, 0.6}, "HTML"}, {"other", kGrey, "?"}, {"apk", kGreen, "APK"}}) {
+                          {"html", {0.1, 0.6, 0.6}, "HTML"}, {"other", kGrey, "?"}, {"apk", kGreen, "APK"},
+                          {"bin", {0.3, 0.36, 0.46}, "BIN"}}) {
         add(std::string("icon_file_") + t.name, 40, 40, [t](cairo_t* cr, double s) { fileIcon(cr, s, t.band, t.text); });
     }
     // Folders (40 x 40 pt).
@@ -508,6 +542,12 @@ std::vector<Icon> icons() {
     // (blue) while they show; and the rows' star toggle.
     add("single_unselect", 22, 22, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, kPi / 2); });
     add("single_selected", 22, 22, [](cairo_t* cr, double s) { chevron(cr, s, kBlue, -kPi / 2); });
+    // The album's add-photo menu: from the cloud and from the device, white on the menu's dark
+    // panel and blue while pressed, like the menu's other rows.
+    for (const auto& [state, c] : {std::pair{"", kWhite}, std::pair{"_sel", kBlue}}) {
+        add(std::string("right_addToAlbumFromCloud") + state, 22, 22, [c](cairo_t* cr, double s) { cloudWithPlus(cr, s, c); });
+        add(std::string("right_addToAlbumFromLocal") + state, 22, 22, [c](cairo_t* cr, double s) { deviceWithPlus(cr, s, c); });
+    }
     add("heart_normal", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kGrey, false); });
     add("heart_press", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kRed, true); });
     // My shares: the operations of a received item (save) and of a sent share (activate, details,
