@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libplist-dev libxml2-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libcairo2-dev libpango1.0-dev fonts-liberation2 fonts-noto-cjk
+  libcairo2-dev libpango1.0-dev fonts-liberation2 fonts-noto-cjk fonts-noto-color-emoji
   libpng-dev libjpeg62-turbo-dev libgif-dev libexif-dev libqrencode-dev libzxing-dev duktape-dev
   libpoppler-cpp-dev libavformat-dev libavcodec-dev libswscale-dev libyuv-dev
   libupnp-dev gmediarender rygel rygel-playbin dbus-daemon gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -138,11 +138,11 @@ TextBlock layOut(std::string_view text, const std::vector<AttributedText::Run>* 
         pango_layout_set_text(layout, valid, -1);
         g_free(valid);
     }
-    if (runs && !runs->empty()) {
-        PangoAttrList* list = attributes(pango_layout_get_text(layout), *runs);
-        pango_layout_set_attributes(layout, list);
-        pango_attr_list_unref(list);
-    }
+    // A word broken over lines is broken as it is: no hyphen that is not in the text.
+    PangoAttrList* list = runs && !runs->empty() ? attributes(pango_layout_get_text(layout), *runs) : pango_attr_list_new();
+    pango_attr_list_insert_before(list, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
     pango_layout_set_spacing(layout, pangoUnits(style.lineSpacing));
     pango_layout_set_alignment(layout, pangoAlignment(style.alignment));
     pango_layout_set_justify(layout, style.alignment == TextAlignment::Justified);

@@ -1,5 +1,6 @@
 #include "platform/graphics/text_layout.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -229,4 +230,32 @@ TEST(TextLayout, MeasuresAndDrawsFromSeveralThreads) {
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+// A name too long for its line breaks between letters with nothing added: a box ten letters wide
+// holds ten of thirty on each of three lines (an inserted hyphen would leave room for nine).
+TEST(TextLayout, AWordBrokenOverLinesGetsNoHyphen) {
+    const Size ten = measureText(std::string(10, 'a'), style());
+    const double line = measureText("a", style()).height;
+    for (auto mode : {LineBreakMode::WordWrap, LineBreakMode::CharWrap}) {
+        const Size wrapped = measureText(std::string(30, 'a'), style(mode), {ten.width + 0.5, kUnbounded});
+        EXPECT_NEAR(wrapped.height, 3 * line, 0.01) << static_cast<int>(mode);
+        EXPECT_NEAR(wrapped.width, ten.width, 0.01) << static_cast<int>(mode);
+    }
+}
+
+// An emoji is drawn from the colour emoji face, in its own colours, not as a box of its code in
+// the text colour; beside Chinese and Latin text too.
+TEST(TextLayout, EmojiAreDrawnInColour) {
+    for (const std::string text : {"\U0001F3D4", "山\U0001F3D4a\U0001F600"}) {
+        const Size size = measureText(text, style());
+        const Image image = render(text, style(), size);
+        int coloured = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x)
+                if (const Color c = image.pixelColor(x, y);
+                    c.alpha > 0.5 && std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 0.3)
+                    ++coloured;
+        EXPECT_GT(coloured, 40) << text;
+    }
 }
