@@ -1,6 +1,6 @@
-// Every image the app's code asks for by name is supplied by a file of the bundle: the names given
-// to Image::named, the image files the code's tables hold ("….png") and the names of its icon and
-// operation tables ("icon_…", "op_tool_…").
+// Every image the code of the app and its host asks for by name is supplied by a file
+// of the bundle: the names given to Image::named, the image files the code's tables hold ("….png")
+// and the names of its icon and operation tables ("icon_…", "op_tool_…").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,13 +66,17 @@ void collectImageNames(const std::string& code, std::set<std::string>& names) {
     }
 }
 
-// The image names the sources below `root` ask for.
+// The image names the sources below `root` ask for, its test folders passed over.
 std::set<std::string> askedImageNames(const fs::path& root) {
     std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const auto extension = entry.path().extension();
-        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
-        std::ifstream in(entry.path());
+    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->is_directory() && entry->path().filename() == "test") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        const auto extension = entry->path().extension();
+        if (!entry->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+        std::ifstream in(entry->path());
         std::stringstream text;
         text << in.rdbuf();
         collectImageNames(text.str(), names);
@@ -89,7 +93,8 @@ std::vector<std::string> unresolved(const std::set<std::string>& names) {
 }
 
 TEST(ImageNamesTest, EveryImageTheAppAsksForResolves) {
-    const auto names = askedImageNames(fs::path(CV_SOURCE_DIR) / "src");
+    std::set<std::string> names;
+    for (const char* folder : {"src", "app"}) names.merge(askedImageNames(fs::path(CV_SOURCE_DIR) / folder));
     ASSERT_GT(names.size(), 100u);   // the scan found the code's names
     EXPECT_EQ(unresolved(names), std::vector<std::string>{});
 }

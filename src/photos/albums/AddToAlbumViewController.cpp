@@ -228,16 +228,17 @@ void AddAlbumPhotoRightMaskViewController::viewDidLoad() {
         if (row) row->setHidden(true);
     if (lineSelectToole) lineSelectToole->setHidden(true);
     const auto relabel = [](const std::shared_ptr<platform::ui::Button>& button,
-                            const std::shared_ptr<platform::ui::Label>& label, const std::string& image,
-                            const char* text) {
+                            const std::shared_ptr<platform::ui::Label>& label, const char* image,
+                            const char* pressedImage, const char* text) {
         if (button) {
-            button->setImage(UIUtil::imageWithName(image + ".png"), platform::ui::ControlState::Normal);
-            button->setImage(UIUtil::imageWithName(image + "_sel.png"), platform::ui::ControlState::Highlighted);
+            button->setImage(UIUtil::imageWithName(image), platform::ui::ControlState::Normal);
+            button->setImage(UIUtil::imageWithName(pressedImage), platform::ui::ControlState::Highlighted);
         }
         if (label) label->setText(text);
     };
-    relabel(upBtn, upLable, "right_addToAlbumFromCloud", "云端添加");
-    relabel(createFolderBtn, createFolderLable, "right_addToAlbumFromLocal", "本地添加");
+    // The pictures' whole names, as the image-name check reads them.
+    relabel(upBtn, upLable, "right_addToAlbumFromCloud.png", "right_addToAlbumFromCloud_sel.png", "云端添加");
+    relabel(createFolderBtn, createFolderLable, "right_addToAlbumFromLocal.png", "right_addToAlbumFromLocal_sel.png", "本地添加");
     // The rows report through this menu's own choice.
     const std::weak_ptr<AddAlbumPhotoRightMaskViewController> weak =
         std::static_pointer_cast<AddAlbumPhotoRightMaskViewController>(shared_from_this());
