@@ -289,6 +289,15 @@ void corners(cairo_t* cr, double s, Rgb c, bool outward) {
     }
 }
 
+// A plus of arms `arm` long about (cx, cy), in the current colour and line width.
+void strokedPlus(cairo_t* cr, double cx, double cy, double arm) {
+    cairo_move_to(cr, cx, cy - arm);
+    cairo_line_to(cr, cx, cy + arm);
+    cairo_move_to(cr, cx - arm, cy);
+    cairo_line_to(cr, cx + arm, cy);
+    cairo_stroke(cr);
+}
+
 // An outlined cloud over the lower two thirds of a square of side s, with a plus in it.
 void cloudWithPlus(cairo_t* cr, double s, Rgb c) {
     strokeWidth(cr, s * 0.07);
@@ -300,11 +309,7 @@ void cloudWithPlus(cairo_t* cr, double s, Rgb c) {
     cairo_arc(cr, s * 0.72, s * 0.58, s * 0.18, kPi * 1.45, kPi / 2);
     cairo_close_path(cr);
     cairo_stroke(cr);
-    cairo_move_to(cr, s / 2, s * 0.5);
-    cairo_line_to(cr, s / 2, s * 0.68);
-    cairo_move_to(cr, s * 0.41, s * 0.59);
-    cairo_line_to(cr, s * 0.59, s * 0.59);
-    cairo_stroke(cr);
+    strokedPlus(cr, s / 2, s * 0.59, s * 0.09);
 }
 
 // An outlined handset with a plus on its screen.
@@ -313,11 +318,7 @@ void deviceWithPlus(cairo_t* cr, double s, Rgb c) {
     colour(cr, c);
     roundedRect(cr, s * 0.27, s * 0.08, s * 0.46, s * 0.84, s * 0.09);
     cairo_stroke(cr);
-    cairo_move_to(cr, s / 2, s * 0.32);
-    cairo_line_to(cr, s / 2, s * 0.56);
-    cairo_move_to(cr, s * 0.38, s * 0.44);
-    cairo_line_to(cr, s * 0.62, s * 0.44);
-    cairo_stroke(cr);
+    strokedPlus(cr, s / 2, s * 0.44, s * 0.12);
     cairo_arc(cr, s / 2, s * 0.78, s * 0.045, 0, 2 * kPi);
     cairo_fill(cr);
 }
