@@ -560,11 +560,18 @@ Image Image::lookUpNamed(std::string_view name) {
         for (int s = 3; s >= 1; --s)
             if (s != preferred) candidates.push_back(s == 1 ? base : base + "@" + std::to_string(s) + "x");
     }
+    const Bundle bundle(folder);
     Image image;
-    for (const auto& candidate : candidates)
-        if (auto path = Bundle(folder).pathForResource(candidate, type); path && (image = decodeFile(*path))) break;
+    bool unreadable = false;   // a file that is there but did not decode is tried again next time
+    for (const auto& candidate : candidates) {
+        const auto path = bundle.pathForResource(candidate, type);
+        if (!path) continue;
+        if ((image = decodeFile(*path))) break;
+        unreadable = true;
+    }
     std::lock_guard lock(cache.mutex);
-    if (cache.folder != folder) return image;   // the bundle moved meanwhile: keep nothing of the old one
+    // Nothing is kept of a bundle that moved meanwhile.
+    if (cache.folder != folder || (!image && unreadable)) return image;
     return cache.images.emplace(std::move(key), image).first->second;
 }
 

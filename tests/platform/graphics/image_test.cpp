@@ -342,6 +342,16 @@ TEST_F(NamedImageTest, AMissIsRememberedAndRecordedAtEveryAsk) {
     std::filesystem::remove_all(other);
 }
 
+// A file of the bundle that does not decode (read while being written, say) is not remembered as
+// missing: the next ask reads it again.
+TEST_F(NamedImageTest, AFileThatDoesNotDecodeIsReadAgain) {
+    std::ofstream(folder_ / "halfway@2x.png") << "\x89PNG\r\n";
+    EXPECT_FALSE(Image::named("halfway"));
+    ASSERT_TRUE(Image::fromColor(kImageBlue, {4, 4}).writePNG(folder_ / "halfway@2x.png"));
+    EXPECT_TRUE(near(Image::named("halfway").pixelColor(0, 0), kImageBlue));
+    Image::takeMissingNames();
+}
+
 // A probe in one thread neither hides nor adds to what named() misses in another.
 TEST_F(NamedImageTest, AProbeLosesNoMissOfAnotherThread) {
     std::atomic<bool> stop{false};
