@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <numbers>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/graphics/context.h"
 #include "support/gif_fixture.h"
+#include "support/hang_guard.h"
 
 using namespace platform;
 using graphics_test::near;
@@ -355,22 +355,23 @@ TEST_F(NamedImageTest, AFileThatDoesNotDecodeIsReadAgain) {
 // A probe in one thread neither hides nor adds to what named() misses in another.
 TEST_F(NamedImageTest, AProbeLosesNoMissOfAnotherThread) {
     std::atomic<bool> stop{false};
-    std::promise<void> probing;
-    std::thread prober([&] {
+    const testsupport::Signal probing;
+    std::thread prober([&stop, probing] {
         Image::hasNamed("gone");
-        probing.set_value();
+        probing.set();
         while (!stop) Image::hasNamed("gone");
     });
-    probing.get_future().wait();
+    const bool started = probing.arrived();
     Image::takeMissingNames();
     int added = 0, lost = 0;
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; started && round < 500; ++round) {
         added += !Image::takeMissingNames().empty();
         EXPECT_FALSE(Image::named("gone"));
         lost += Image::takeMissingNames() != std::vector<std::string>{"gone"};
     }
     stop = true;
     prober.join();
+    EXPECT_TRUE(started);
     EXPECT_EQ(added, 0);
     EXPECT_EQ(lost, 0);
 }
