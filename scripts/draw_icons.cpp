@@ -323,6 +323,48 @@ void deviceWithPlus(cairo_t* cr, double s, Rgb c) {
     cairo_fill(cr);
 }
 
+// An outlined picture (a frame, a hill and a sun) with a plus at its lower right.
+void pictureWithPlus(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    roundedRect(cr, s * 0.08, s * 0.14, s * 0.56, s * 0.48, s * 0.05);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s * 0.14, s * 0.55);
+    cairo_line_to(cr, s * 0.3, s * 0.37);
+    cairo_line_to(cr, s * 0.46, s * 0.53);
+    cairo_stroke(cr);
+    cairo_arc(cr, s * 0.48, s * 0.3, s * 0.055, 0, 2 * kPi);
+    cairo_fill(cr);
+    strokedPlus(cr, s * 0.78, s * 0.76, s * 0.12);
+}
+
+// A circle with a tick in it.
+void tickInCircle(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    cairo_arc(cr, s / 2, s / 2, s * 0.38, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s * 0.32, s * 0.51);
+    cairo_line_to(cr, s * 0.45, s * 0.64);
+    cairo_line_to(cr, s * 0.68, s * 0.38);
+    cairo_stroke(cr);
+}
+
+// A gear: a ring of eight teeth round a hole.
+void gear(cairo_t* cr, double s, Rgb c) {
+    colour(cr, c);
+    const double outer = s * 0.42, inner = s * 0.31;
+    for (int i = 0; i < 16; ++i) {
+        const double a0 = i * kPi / 8 - kPi / 16, a1 = a0 + kPi / 8, r = i % 2 == 0 ? outer : inner;
+        cairo_arc(cr, s / 2, s / 2, r, a0, a1);
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, s / 2, s / 2, s * 0.13, 2 * kPi, 0);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void logo(cairo_t* cr, double s) {
     // A cloud on a rounded blue tile: the app's mark.
     roundedRect(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.22);
@@ -548,6 +590,10 @@ std::vector<Icon> icons() {
     for (const auto& [state, c] : {std::pair{"", kWhite}, std::pair{"_sel", kBlue}}) {
         add(std::string("right_addToAlbumFromCloud") + state, 22, 22, [c](cairo_t* cr, double s) { cloudWithPlus(cr, s, c); });
         add(std::string("right_addToAlbumFromLocal") + state, 22, 22, [c](cairo_t* cr, double s) { deviceWithPlus(cr, s, c); });
+        // The album screen's menu: add photos, select, the album's settings.
+        add(std::string("right_add_photo") + state, 22, 22, [c](cairo_t* cr, double s) { pictureWithPlus(cr, s, c); });
+        add(std::string("right_select") + state, 22, 22, [c](cairo_t* cr, double s) { tickInCircle(cr, s, c); });
+        add(std::string("right_setting") + state, 22, 22, [c](cairo_t* cr, double s) { gear(cr, s, c); });
     }
     add("heart_normal", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kGrey, false); });
     add("heart_press", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kRed, true); });

@@ -444,16 +444,18 @@ void AlbumDetailViewController::showRightMaskView() {
     if (menu.selectTooleView) menu.selectTooleView->setHidden(true);
     if (menu.lineSelectToole) menu.lineSelectToole->setHidden(true);
     const auto relabel = [](const std::shared_ptr<platform::ui::Button>& button,
-                            const std::shared_ptr<platform::ui::Label>& label, const char* image, const char* text) {
+                            const std::shared_ptr<platform::ui::Label>& label, const char* image,
+                            const char* pressedImage, const char* text) {
         if (button) {
             button->setImage(UIUtil::imageWithName(image), platform::ui::ControlState::Normal);
-            button->setImage(UIUtil::imageWithName(std::string(image) + "_sel"), platform::ui::ControlState::Highlighted);
+            button->setImage(UIUtil::imageWithName(pressedImage), platform::ui::ControlState::Highlighted);
         }
         if (label) label->setText(text);
     };
-    relabel(menu.upBtn, menu.upLable, "right_add_photo", "添加照片");
-    relabel(menu.createFolderBtn, menu.createFolderLable, "right_select", "选择");
-    relabel(menu.sortBtn, menu.sortLable, "right_setting", "设置");
+    // The pictures' whole names, as the image-name check reads them.
+    relabel(menu.upBtn, menu.upLable, "right_add_photo.png", "right_add_photo_sel.png", "添加照片");
+    relabel(menu.createFolderBtn, menu.createFolderLable, "right_select.png", "right_select_sel.png", "选择");
+    relabel(menu.sortBtn, menu.sortLable, "right_setting.png", "right_setting_sel.png", "设置");
     for (const auto& row : {menu.upTooleView, menu.createFolderView, menu.sortView})
         if (row) row->setHidden(false);
     rightMaskView->pushMaskWindowWithTransition(3);
