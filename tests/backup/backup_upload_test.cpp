@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,70 @@ TEST_F(BackupUploadsTest, SessionAndTimeOutErrorsAreReportedButTheTaskStaysAndTh
         EXPECT_EQ(emulator().requestCount(kCreatePath), code == 2004 ? creates + 2 : creates + 1);
         emulator().releaseHeldRequests();
     }
+}
+
+// The answers of an upload as a crowded run took them: the create answer's thread was held up after
+// it had asked for the data, and the data and the commit were answered on other threads first; the
+// create answer's report, taken last, put the committed photo back to uploading at 99%, where it
+// stayed with its task under way for ever. A late answer of a request the upload no longer keeps
+// leaves a finished upload finished, sends nothing and starts no retry.
+TEST_F(BackupUploadsTest, ACreateAnswerTakenAfterTheCommitLeavesTheUploadFinished) {
+    createBatch(*autoTasks_, {asset(0)});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
+    settle();
+    const auto object =
+        std::dynamic_pointer_cast<AutoBackupUploadObject>(PhotoBackupDataCenter::instance().getAutoBackuptaskWith(asset(0)->url));
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->UploadObject::state(), UploadObject::Finished);
+    ASSERT_FALSE(object->holdsTransferWork());
+    const int creates = emulator().requestCount(kCreatePath), commits = emulator().requestCount(kCommitPath);
+
+    auto reply = std::make_shared<CARespUploadFile>();
+    reply->uploadFileId = object->uploadFileId();
+    reply->fileUploadUrl = object->fileUploadUrl();
+    const auto createRequest = std::make_shared<CloudAPITask>();
+    std::thread([&] { object->createUploadFileResponse(*createRequest, reply, CloudAPIError()); }).join();
+    settle();
+    EXPECT_EQ(object->UploadObject::state(), UploadObject::Finished);
+    EXPECT_FLOAT_EQ(object->getUploadProgress(), 1.0f);
+    EXPECT_FALSE(object->holdsTransferWork());
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    // No retry is waiting on the clock either.
+    advanceWhenDone(10);
+    settle();
+    EXPECT_EQ(object->UploadObject::state(), UploadObject::Finished);
+    EXPECT_EQ(emulator().requestCount(kCreatePath), creates);
+    EXPECT_EQ(emulator().requestCount(kCommitPath), commits);
+    EXPECT_EQ(owner_->finishedCount(), 1u);
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_TRUE(pending.empty() && processing.empty());
+}
+
+// A commit the service made whose answer the app did not wait for (a time-out under load): the
+// upload tries again, finds the upload file gone, starts over with the data the service holds and
+// finishes as the same cloud file, and its task with it.
+TEST_F(BackupUploadsTest, ACommitThatTimedOutAfterTheServiceMadeItFinishesAsThatFile) {
+    emulator().holdAnswers(kCommitPath, true);
+    createBatch(*autoTasks_, {asset(0)});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kCommitPath).empty(); }));
+    advanceAndRun(CloudAPITask::kRequestTimeoutSeconds + 1);
+    ASSERT_TRUE(poll([&] { return discardsWithCode(3000) >= 1; }));
+    // The service makes the file only now, after the app stopped waiting.
+    emulator().holdAnswers(kCommitPath, false);
+    emulator().releaseHeldRequests();
+    settle();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
+    settle();
+    const auto record = recordOf(asset(0));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status, 1);
+    EXPECT_EQ(record->fileHash, md5Of(asset(0)));
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_TRUE(pending.empty() && processing.empty());
+    EXPECT_EQ(emulator().requestCount(kDataPath), 1);
 }
 
 TEST_F(BackupUploadsTest, AnAssetTheManualQueueUploadedIsFinishedByTheAutomaticOneWithoutData) {

@@ -523,10 +523,21 @@ void UploadObject::createUpFile(const CAReqUploadFile& request, std::uint64_t ge
 
 void UploadObject::createUploadFileResponse(CloudAPITask& task, std::shared_ptr<CARespUploadFile> uploadFile,
                                             const CloudAPIError& error) {
-    if (state_ == Paused) return;
+    if (state_ == Paused || !holdsRequest(task)) return;
     if (error.code != 0 || !uploadFile) return processError(error, &task);
-    dealWithRespUploadFile(uploadFile, false);
-    performDelegate(&UploadObjectDelegate::StartUpload, Uploading);
+    std::uint64_t generation = 0;
+    bool sendsData = false;
+    {
+        std::lock_guard lock(lock_);
+        if (uploadTask_.get() != &task) return;
+        generation = generation_;
+        sendsData = takeReply(uploadFile, false);
+        // Reported before the data or the commit is asked for: their answers come on other threads
+        // and may be taken before this one goes on, and a report after them would take a finished
+        // upload back to uploading.
+        performDelegate(&UploadObjectDelegate::StartUpload, Uploading);
+    }
+    goOnAfterReply(sendsData, generation);
 }
 
 void UploadObject::ContinueUpload() {
@@ -536,25 +547,41 @@ void UploadObject::ContinueUpload() {
 
 void UploadObject::getUploadFileStatusResponse(CloudAPITask& task, std::shared_ptr<CARespUploadFileStatus> status,
                                                const CloudAPIError& error) {
+    if (!holdsRequest(task)) return;
     if (error.code != 0 || !status) return processError(error, &task);
-    dealWithRespUploadFile(status, true);
-}
-
-void UploadObject::dealWithRespUploadFile(const std::shared_ptr<CARespUploadFile>& reply, bool isStatus) {
+    std::uint64_t generation = 0;
+    bool sendsData = false;
     {
         std::lock_guard lock(lock_);
-        uploadFileId_ = reply->uploadFileId;
-        respUploadFile_ = reply;
+        if (uploadTask_.get() != &task) return;
+        generation = generation_;
+        sendsData = takeReply(status, true);
     }
-    if (reply->fileDataExists != 1) {
-        if (isStatus) current_ = static_cast<const CARespUploadFileStatus&>(*reply).size;
-        if (fileSize_ <= 0 || current_ != fileSize_) return sendData();
-    }
-    commit();
+    goOnAfterReply(sendsData, generation);
 }
 
-void UploadObject::sendData() {
-    const std::uint64_t generation = generation_;
+bool UploadObject::holdsRequest(const CloudAPITask& task) const {
+    std::lock_guard lock(lock_);
+    return uploadTask_.get() == &task;
+}
+
+bool UploadObject::takeReply(const std::shared_ptr<CARespUploadFile>& reply, bool isStatus) {
+    std::lock_guard lock(lock_);
+    uploadFileId_ = reply->uploadFileId;
+    respUploadFile_ = reply;
+    if (reply->fileDataExists == 1) return false;
+    if (isStatus) current_ = static_cast<const CARespUploadFileStatus&>(*reply).size;
+    return fileSize_ <= 0 || current_ != fileSize_;
+}
+
+void UploadObject::goOnAfterReply(bool sendsData, std::uint64_t generation) {
+    if (sendsData)
+        sendData(generation);
+    else
+        commit(generation);
+}
+
+void UploadObject::sendData(std::uint64_t generation) {
     openSource([weak = weak_from_this(), generation](std::shared_ptr<platform::InputStream> stream) {
         auto self = weak.lock();
         if (!self) return;
@@ -600,12 +627,14 @@ void UploadObject::uploadFileDataUploadFileIdBytesWritten(CloudAPITask& task, st
 }
 
 void UploadObject::uploadFileDataResponse(CloudAPITask& task, std::int64_t, const CloudAPIError& error) {
+    if (!holdsRequest(task)) return;
     if (error.code != 0) return processError(error, &task);
-    commit();
+    commit(generation_);
 }
 
-void UploadObject::commit() {
+void UploadObject::commit(std::uint64_t generation) {
     std::lock_guard lock(lock_);
+    if (generation != generation_ || !respUploadFile_) return;
     CAReqCommitUploadFile request;
     request.uploadFileId = respUploadFile_->uploadFileId;
     request.fileUploadUrl = respUploadFile_->fileUploadUrl;
@@ -616,7 +645,14 @@ void UploadObject::commit() {
 
 void UploadObject::commitUploadFileResponse(CloudAPITask& task, std::int64_t, std::shared_ptr<CARespFile> file,
                                             const CloudAPIError& error) {
-    if (error.code != 0 || !file) return processError(error, &task);
+    if (!holdsRequest(task)) {
+        // The service committed the file for a run the task has let go (stopped, started again):
+        // the file is in the cloud all the same, so a task not finished or removed takes it.
+        const int now = state_;
+        if (error.code != 0 || !file || now == Finished || now == Removed) return;
+    } else if (error.code != 0 || !file) {
+        return processError(error, &task);
+    }
     const auto url = fileURL();
     if (url && FileSystemManager::instance().getFileMediaType(*file) == 1) {
         file->iconLargeUrl = *url;

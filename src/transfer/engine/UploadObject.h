@@ -177,10 +177,16 @@ private:
     void openSource(std::function<void(std::shared_ptr<platform::InputStream>)> done);
     void failWith(ErrorKind kind);
     void createUploadFileWithStream(std::shared_ptr<platform::InputStream> stream, std::uint64_t generation);
-    void dealWithRespUploadFile(const std::shared_ptr<CARespUploadFile>& reply, bool isStatus);
-    void sendData();
+    // Whether `task` is the request the upload keeps: the answer of one it let go (stopped, started
+    // again, finished) belongs to no run of it and is dropped.
+    bool holdsRequest(const CloudAPITask& task) const;
+    // Applies a create or status reply; whether the data step follows (else the commit).
+    bool takeReply(const std::shared_ptr<CARespUploadFile>& reply, bool isStatus);
+    void goOnAfterReply(bool sendsData, std::uint64_t generation);
+    // Both do nothing for a run stopped since `generation`.
+    void sendData(std::uint64_t generation);
     void uploadFileDataWithStream(std::shared_ptr<platform::InputStream> stream, std::uint64_t generation);
-    void commit();
+    void commit(std::uint64_t generation);
     void startOver();
     void waitForTry(std::uint64_t generation);
     bool isAssetSource() const;
