@@ -151,12 +151,20 @@ void backupStatus(const std::string& argument) {
     }
     platform::RunLoop::main().runUntil(backupSettled, kBackupSettleSeconds);
     std::cout << "backup: " << backupStateName(service.serviceState());
+    // Why a backup switched on does not run: the reason it stopped, the condition it waits for, or
+    // no album to watch.
+    const auto watched = service.watchGroups();
     if (const auto reason = service.stopReason(); reason && service.serviceState() == PhotoAutoBackupService::Stopped)
         std::cout << " (" << *reason << ")";
+    else if (const auto unmet = service.unmetCondition();
+             !unmet.empty() && service.serviceState() == PhotoAutoBackupService::Paused)
+        std::cout << " (" << unmet << ")";
+    else if (service.serviceState() == PhotoAutoBackupService::Running && (!watched || watched->empty()))
+        std::cout << " (no album is watched)";
     std::cout << ", " << service.getPhotoBackupCount() << " pending";
     if (service.isRebuilding()) std::cout << ", backed-up state being rebuilt from the cloud backup folder";
     std::cout << "\nwatched albums:";
-    for (const auto& url : service.watchGroups().value_or(std::vector<std::string>{})) std::cout << " " << url;
+    for (const auto& url : watched.value_or(std::vector<std::string>{})) std::cout << " " << url;
     std::cout << "\nsettings: auto backup " << (service.enableAutoBackup() ? "on" : "off") << ", network "
               << service.supportNetWorkType() << ", user pause " << service.userActionBackupState() << ", ignore "
               << service.ignoreAssetOption() << ", condition " << service.autoBackupCondition() << "\n";

@@ -19,6 +19,7 @@
 #include "backup/PhotoBackupDataCenter.h"
 #include "platform/device/battery.h"
 #include "platform/device/device.h"
+#include "platform/device/photo_authorization.h"
 #include "platform/device/url_schemes.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/date.h"
@@ -139,6 +140,11 @@ bool PhotoAutoBackupService::enableAutoBackup() {
 
 void PhotoAutoBackupService::setEnableAutoBackup(bool enable) { didEnableAutoBackup(enable); }
 
+bool PhotoAutoBackupService::switchedOn() const {
+    const auto stored = platform::UserDefaults::standard().objectForKey(settingKey("EnableAutoBackup"));
+    return !stored.isNull() && stored.toBool();
+}
+
 void PhotoAutoBackupService::didEnableAutoBackup(bool enable) {
     platform::UserDefaults::standard().setBool(enable, settingKey("EnableAutoBackup"));
     bEnableAutoBackup_ = enable;
@@ -147,6 +153,7 @@ void PhotoAutoBackupService::didEnableAutoBackup(bool enable) {
         stopCheckUnBackupPhotos();
         deletePhotoReminder_->startRemindService();
         if (serviceState_ == Stopped) StartServiceAfterWatchPrepare();
+        setUpWhenSwitchedOn();
     } else {
         if (userActionBackupState() == 1) setUserActionBackupState(0);
         platform::Battery::setMonitoringEnabled(false);
@@ -230,10 +237,26 @@ void PhotoAutoBackupService::saveLastBackupDate() {
 // --- States.
 
 void PhotoAutoBackupService::InitService() {
+    serviceSetUp_ = true;
     uploadManager_->reloadUploadList();
     InitAssetsGroupWatch();
     backgroundFetchStartService();
     if (!enableAutoBackup()) checkUnBackupPhotos();
+}
+
+void PhotoAutoBackupService::setUpWhenSwitchedOn() {
+    // After the caller's own set-up: the photo backup guide sets the switch, then sets the service
+    // up itself, and the sign-in reaction after the guide was accepted does so as well.
+    platform::RunLoop::main().post([weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self || self->serviceSetUp_ || !APIUtil::getUserInfo() || !self->enableAutoBackup()) return;
+        if (!Util::isSaveDefineKey(kDefaultAlbumSetUpKey)) {
+            self->starWatchDefualtAssestGroup(kSavedPhotosGroupType);
+            if (platform::PhotoLibraryAuthorization::status() == kPhotoAccessAuthorised)
+                Util::setDefineKey(kDefaultAlbumSetUpKey);
+        }
+        self->InitService();
+    });
 }
 
 void PhotoAutoBackupService::StartService() {
@@ -293,8 +316,15 @@ void PhotoAutoBackupService::StartServiceAfterWatchPrepare() {
         return;
     }
     if (bWatchPrepare_) {
+        if (stopReason() == kNoPhotoAccessReason || stopReason() == kPhotoAccessAskedReason) setStopReason(std::nullopt);
         StartService();
         return;
+    }
+    // The albums cannot be read without access to the photos: said while it lasts.
+    if (serviceState_ == Stopped) {
+        const int access = platform::PhotoLibraryAuthorization::status();
+        if (access != kPhotoAccessAuthorised)
+            setStopReason(access == kPhotoAccessNotDetermined ? kPhotoAccessAskedReason : kNoPhotoAccessReason);
     }
     // The retry belongs to the user signed in when it was armed: sign-out and StopService() cancel
     // it, and one that fires with nobody (or somebody else) signed in ends there.
@@ -1295,6 +1325,7 @@ void PhotoAutoBackupService::loginFinishedNotification() {
 }
 
 void PhotoAutoBackupService::logoutFinishNotification() {
+    serviceSetUp_ = false;
     deletePhotoReminder_->stopRemindService();
     StopService();
     onWorkThread([this] { UnInitAssetsGroupWatch(); }) || (UnInitAssetsGroupWatch(), true);

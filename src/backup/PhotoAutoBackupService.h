@@ -55,6 +55,17 @@ inline constexpr const char* UMNewPhotosNotification = "UMNewPhotosNotification"
 inline constexpr const char* UMWatchKey = "UMWatchKey";
 inline constexpr const char* UMDeleteKey = "UMDeleteKey";
 
+// The per-user mark that the default album was set up to be watched, as the photo backup guide
+// writes it, and the album type it watches (the saved photos).
+inline constexpr const char* kDefaultAlbumSetUpKey = "kAutoBackUpPhotoService";
+inline constexpr std::int64_t kSavedPhotosGroupType = 16;
+// Photo library access: not yet asked, granted.
+inline constexpr int kPhotoAccessNotDetermined = 0;
+inline constexpr int kPhotoAccessAuthorised = 3;
+// The reasons a switched-on service gives while it cannot read the albums.
+inline constexpr const char* kNoPhotoAccessReason = "no access to the photos";
+inline constexpr const char* kPhotoAccessAskedReason = "waiting for access to the photos";
+
 class PhotoAutoBackupService : public AssetsLibraryWatcherDelegate,
                                public BackupTaskDelegate,
                                public PhotoAutoBackupDataSource,
@@ -71,6 +82,8 @@ public:
     // --- Settings of the signed-in user ("<key>_<user tag>"). Getters re-read the stored value.
     bool enableAutoBackup();
     void setEnableAutoBackup(bool enable);
+    // Whether the user switched automatic backup on (it is also on, unstored, by default).
+    bool switchedOn() const;
     std::int32_t supportNetWorkType();
     void setSupportNetWorkType(std::int32_t type);
     std::int64_t userActionBackupState();
@@ -96,6 +109,7 @@ public:
     // Whether the backed-up state is being taken again from the cloud backup folder, after a
     // damaged backup database was set aside.
     bool isRebuilding() const { return rebuilding_; }
+    // Loads the upload list and starts watching the albums, for the signed-in user.
     void InitService();
     void StartService();
     void StopService();
@@ -117,6 +131,8 @@ public:
 
     // --- Conditions and background.
     bool canUseAutoBackup();
+    // The first unmet backup condition, in the order canUseAutoBackup() tests them; empty when all hold.
+    std::string unmetCondition();
     bool canUseNetWork();
     bool batteryTooLow();
     bool shouldCharge();
@@ -203,6 +219,10 @@ private:
 
     std::string settingKey(const char* name) const;
     void didEnableAutoBackup(bool enable);
+    // Switched on for a signed-in user whose service nothing set up yet (no photo backup guide was
+    // accepted, as on a tablet): the default album is watched, once per user, and the service set
+    // up, as when the guide is left. On the main loop, after the caller's own set-up.
+    void setUpWhenSwitchedOn();
     void processUserAction();
     void UserActionPauseBackup();
     void UserActionResumeBackup();
@@ -214,8 +234,6 @@ private:
     void setStopReason(std::optional<std::string> reason);
     // Answers a waiting background fetch by the pending count; `why` is its reason (main thread).
     void endFetch(const std::string& why);
-    // The first unmet backup condition, in the order canUseAutoBackup() tests them; empty when all hold.
-    std::string unmetCondition();
     static void logFetchOutcome(const std::string& why);
     void ProcessServicePhotoListResponse(std::vector<std::shared_ptr<CARespFile>> list);
     void postCount(std::int64_t count);
@@ -269,6 +287,8 @@ private:
     std::atomic<bool> delayStart_{false};
     std::atomic<std::int64_t> nStartTimes_{0};
     std::atomic<bool> bWatchPrepare_{false};
+    // InitService() ran since the sign-in.
+    std::atomic<bool> serviceSetUp_{false};
     std::atomic<std::int64_t> defGroupTypes_{0};
     std::atomic<bool> bNetAble_{true};
     std::atomic<bool> isLocalAssetsDeleting_{false};

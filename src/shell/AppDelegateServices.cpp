@@ -183,6 +183,10 @@ int AppDelegateServices::photoLibraryAuthorizationStatus() {
     return 0;
 }
 void AppDelegateServices::initAutoBackupService() { record("PhotoAutoBackupService.InitService"); }
+bool AppDelegateServices::autoBackupSwitchedOn() {
+    record("PhotoAutoBackupService.switchedOn");
+    return false;
+}
 
 void AppDelegateServices::resetAllUI(const std::shared_ptr<platform::ui::NavigationController>& root) {
     record("Util.resetAllUI:");

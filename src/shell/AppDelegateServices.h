@@ -93,6 +93,7 @@ public:
     virtual void starWatchDefaultAssetGroup(int groupType);    // PhotoAutoBackupService
     virtual int photoLibraryAuthorizationStatus();             // 3: authorised
     virtual void initAutoBackupService();                      // PhotoAutoBackupService.InitService
+    virtual bool autoBackupSwitchedOn();                       // PhotoAutoBackupService: the user turned it on
     virtual void resetAllUI(const std::shared_ptr<platform::ui::NavigationController>& root);   // Util.resetAllUI:
     virtual void clearUploadStateUserData();                   // UploadStateInfoCenter.clearUserData
     virtual void clearManualBackupUserData();                  // PhotoManualBackupService.clearUserData

@@ -444,7 +444,8 @@ void CloudVeltoAppDelegate::userLoginDidFinishedBody(const platform::Notificatio
     }
     if (isTablet()) s.getPersonGroupSpaceHasNew();
     s.userCoinCount();
-    if (s.isMarkedWithTag(kAutoBackupTag)) {
+    // Accepted on the phone's guide page, or switched on by the user (a tablet has no guide page).
+    if (s.isMarkedWithTag(kAutoBackupTag) || s.autoBackupSwitchedOn()) {
         if (!s.isSaveDefineKey(kAutoBackupKey)) {
             s.starWatchDefaultAssetGroup(kSavedPhotosGroup);
             if (s.photoLibraryAuthorizationStatus() == kPhotoLibraryAuthorized) s.setDefineKey(kAutoBackupKey);

@@ -447,6 +447,11 @@ void CloudVeltoServices::initAutoBackupService() {
     PhotoAutoBackupService::instance().InitService();
 }
 
+bool CloudVeltoServices::autoBackupSwitchedOn() {
+    AppDelegateServices::autoBackupSwitchedOn();
+    return PhotoAutoBackupService::instance().switchedOn();
+}
+
 void CloudVeltoServices::starWatchDefaultAssetGroup(int groupType) {
     AppDelegateServices::starWatchDefaultAssetGroup(groupType);
     PhotoAutoBackupService::instance().starWatchDefualtAssestGroup(groupType);

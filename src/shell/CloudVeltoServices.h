@@ -54,6 +54,7 @@ public:
     void initManualBackupUserData() override;
     void clearManualBackupUserData() override;
     void initAutoBackupService() override;
+    bool autoBackupSwitchedOn() override;
     void starWatchDefaultAssetGroup(int groupType) override;
     void photoBackupPerformFetch(std::function<void(platform::ui::BackgroundFetchResult)> completion) override;
     void photoBackupDidBecomeActive() override;

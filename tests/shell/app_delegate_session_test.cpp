@@ -55,11 +55,16 @@ public:
         savedKey = true;
     }
     int photoLibraryAuthorizationStatus() override { return authorization; }
+    bool autoBackupSwitchedOn() override {
+        AppDelegateServices::autoBackupSwitchedOn();
+        return autoBackupOn;
+    }
 
     bool firstLogin = false;
     std::vector<std::shared_ptr<const void>> finished;
     std::shared_ptr<const void> transient;
     bool autoBackupAccepted = false;
+    bool autoBackupOn = false;
     bool savedKey = false;
     int authorization = 0;
 
@@ -143,6 +148,7 @@ TEST_F(SessionTest, FirstSignInResumesOnceAndClearsTheMark) {
                                      "AllowTransferCls.showFlowPrompt:YES",
                                      "FlowMarketingManager.userCoinConut",
                                      "isMarkedWithTag:PhotoAutoBackViewController",
+                                     "PhotoAutoBackupService.switchedOn",
                                  }));
     EXPECT_FALSE(delegate->needResume());
 
@@ -251,6 +257,19 @@ TEST_F(SessionTest, AutomaticBackupWatchesTheDefaultAlbumUntilThePermissionIsGra
     signIn();
     EXPECT_EQ(services->count("PhotoAutoBackupService.starWatchDefualtAssestGroup:16"), 2);
     EXPECT_EQ(services->count("PhotoAutoBackupService.InitService"), 3);
+}
+
+// No guide page was accepted (a tablet has none): automatic backup the user switched on is set up
+// at the sign-in all the same; left off, it is not.
+TEST_F(TabletSessionTest, AutomaticBackupSwitchedOnStartsWithoutTheGuidePage) {
+    signIn();
+    EXPECT_EQ(services->count("PhotoAutoBackupService.InitService"), 0);
+    services->autoBackupOn = true;
+    services->authorization = CloudVeltoAppDelegate::kPhotoLibraryAuthorized;
+    signIn();
+    EXPECT_EQ(services->count("PhotoAutoBackupService.starWatchDefualtAssestGroup:16"), 1);
+    EXPECT_EQ(services->count("PhotoAutoBackupService.InitService"), 1);
+    EXPECT_TRUE(services->savedKey);
 }
 
 TEST_F(SessionTest, SignOutResetsThePhoneFrameAndClearsUserRecords) {
