@@ -5,9 +5,11 @@
 #include <iostream>
 #include <memory>
 
+#include "app/backup_commands.h"
 #include "app/manual_backup_command.h"
 #include "backup/AutoBackupUploadObject.h"
 #include "backup/BackupUploadManager.h"
+#include "backup/PhotoAutoBackupService.h"
 #include "platform/foundation/run_loop.h"
 #include "storage/NetWorkManager.h"
 
@@ -59,6 +61,12 @@ void printBackupQueue(const char* title, const std::shared_ptr<BackupUploadManag
 }  // namespace
 
 void host::listBackupUploads(const char* (*stateName)(int state)) {
+    // While the automatic backup runs it first takes the photos of its albums: a photo put into the
+    // library just before is queued by the backup a moment later, and listed once it has been.
+    if (PhotoAutoBackupService::instance().serviceState() == PhotoAutoBackupService::Running)
+        if (const auto left = host::waitForBackup(static_cast<double>(kSettleTime.count())))
+            std::cout << "the automatic backup has not taken the photos after " << kSettleTime.count() << " s: " << *left
+                      << "\n";
     // Until every photo chosen for the manual backup is backed up and neither queue has a photo on
     // its way, while the network is up; looked at again every 0.2 s.
     const auto settled = [] {

@@ -327,6 +327,15 @@ std::shared_ptr<CARespFile> BackupUploadManager::finishFileWithHash(const std::s
 
 std::shared_ptr<AutoBackupUploadObject> BackupUploadManager::getCurrentTask() const { return asBackupObject(runningTask()); }
 
+std::optional<std::string> BackupUploadManager::uploadUnderWay() {
+    for (const auto& queue : {std::static_pointer_cast<BackupUploadManager>(AutoBackupUploadManager::instance()),
+                              std::static_pointer_cast<BackupUploadManager>(ManualBackupUploadManager::instance())})
+        if (const auto task = queue->getCurrentTask())
+            return std::string(queue->backupType() == 0 ? "the automatic backup" : "the manual backup") + " uploads " +
+                   task->fileName();
+    return std::nullopt;
+}
+
 void BackupUploadManager::listWithResult(ListBlock result, const std::function<bool(const UploadObject&)>& keep) {
     if (!result) return;
     if (onWorker([this, result, keep] { listWithResult(result, keep); })) return;

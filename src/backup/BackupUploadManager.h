@@ -84,6 +84,10 @@ public:
     std::shared_ptr<CARespFile> finishFileWithHash(const std::string& md5) const;
 
     std::shared_ptr<AutoBackupUploadObject> getCurrentTask() const;
+    // The photo upload a backup queue runs (from its start, through its start delay and its
+    // retries, to its outcome), as whoever waits for the app to be idle says it: "the manual backup
+    // uploads NAME"; none while neither queue runs one. Any thread.
+    static std::optional<std::string> uploadUnderWay();
     // On the upload thread; nothing without a callback.
     void GetUploadTaskListWithResult(ListBlock result);
     void GetUploadTaskPendingListWithResult(ListBlock result);

@@ -405,6 +405,26 @@ TEST_F(BackupUploadsTest, ACommitThatTimedOutAfterTheServiceMadeItFinishesAsThat
     EXPECT_EQ(emulator().requestCount(kDataPath), 1);
 }
 
+// What an idle wait is told of: the upload a backup queue runs, from its start through the start
+// delay (no request out yet) and its data, until its outcome; nothing before or after.
+TEST_F(BackupUploadsTest, TheUploadUnderWayIsToldFromItsStartToItsOutcome) {
+    EXPECT_EQ(BackupUploadManager::uploadUnderWay(), std::nullopt);
+    emulator().holdAnswers(kDataPath, true);
+    createBatch(*manualTasks_, {asset(0)});
+    manualTasks_->startNextTask();
+    ASSERT_TRUE(poll([&] { return manualQueue()->getCurrentTask() != nullptr; }));
+    const auto object = manualQueue()->getCurrentTask();
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
+    EXPECT_EQ(BackupUploadManager::uploadUnderWay(), "the manual backup uploads " + object->fileName());
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    EXPECT_EQ(BackupUploadManager::uploadUnderWay(), "the manual backup uploads " + object->fileName());
+    emulator().holdAnswers(kDataPath, false);
+    emulator().releaseHeldRequests();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
+    settle();
+    EXPECT_EQ(BackupUploadManager::uploadUnderWay(), std::nullopt);
+}
+
 TEST_F(BackupUploadsTest, AnAssetTheManualQueueUploadedIsFinishedByTheAutomaticOneWithoutData) {
     createBatch(*manualTasks_, {asset(0)});
     manualTasks_->startNextTask();
