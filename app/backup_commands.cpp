@@ -96,14 +96,16 @@ void backupFetch(const std::string&) {
 
 // Whether the service has come to rest, as `backup` waits for it: switched on for a signed-in user,
 // it is on its way while it starts, while it is stopped without a reason (its start is still to
-// come), and while photos wait for their backup.
+// come), while it runs with a condition unmet (its pause is still to come) and while photos wait
+// for their backup.
 bool backupSettled() {
     auto& service = PhotoAutoBackupService::instance();
     if (!service.enableAutoBackup() || !APIUtil::getUserInfo()) return true;
     switch (service.serviceState()) {
     case PhotoAutoBackupService::Starting: return false;
     case PhotoAutoBackupService::Stopped: return service.stopReason().has_value();
-    case PhotoAutoBackupService::Running: return service.getPhotoBackupCount() == 0 && !service.isRebuilding();
+    case PhotoAutoBackupService::Running:
+        return service.unmetCondition().empty() && service.getPhotoBackupCount() == 0 && !service.isRebuilding();
     default: return true;
     }
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Two launches on an empty tablet home, its first-run pages gone through by hand and no photo backup
 # guide (a tablet has none): automatic backup switched on runs and backs up a photo; after a
-# relaunch it runs again and backs up the next.
+# relaunch it runs again and backs up the next, and paused on a low battery it says so.
 # Usage: backup_on_tablet.sh HOST HOME RESOURCES
 . "$(dirname "$0")/this_machine_only.sh"
 host=$1 home=$2 resources=$3
@@ -17,6 +17,6 @@ cloudFiles() {
 status=0
 launch first "tap 同意并继续\nlogin demo velto-demo-2026\nbattery 2 0.5\nbackup on\nimport $resources/toast_warning@2x.png\nwait 60 backedup\nuploads backup\nquit\n"
 cloudFiles
-launch second "wait 60 signedin\nbackup\nimport $resources/toast_success@2x.png\nwait 60 backedup\nuploads backup\nquit\n"
+launch second "wait 60 signedin\nbackup\nimport $resources/toast_success@2x.png\nwait 60 backedup\nuploads backup\nbattery 1 0.1\nbackup\nquit\n"
 cloudFiles
 exit $status
