@@ -128,7 +128,7 @@ bool PhotoAutoBackupService::onWorkThread(std::function<void()> fn) {
 
 std::optional<std::string> PhotoAutoBackupService::getUserTag() { return Util::userTag(); }
 
-std::string PhotoAutoBackupService::settingKey(const char* name) const {
+std::string PhotoAutoBackupService::settingKey(const char* name) {
     return std::string(name) + "_" + getUserTag().value_or("");
 }
 
@@ -140,7 +140,7 @@ bool PhotoAutoBackupService::enableAutoBackup() {
 
 void PhotoAutoBackupService::setEnableAutoBackup(bool enable) { didEnableAutoBackup(enable); }
 
-bool PhotoAutoBackupService::switchedOn() const {
+bool PhotoAutoBackupService::switchedOn() {
     const auto stored = platform::UserDefaults::standard().objectForKey(settingKey("EnableAutoBackup"));
     return !stored.isNull() && stored.toBool();
 }

@@ -82,8 +82,9 @@ public:
     // --- Settings of the signed-in user ("<key>_<user tag>"). Getters re-read the stored value.
     bool enableAutoBackup();
     void setEnableAutoBackup(bool enable);
-    // Whether the user switched automatic backup on (it is also on, unstored, by default).
-    bool switchedOn() const;
+    // Whether the signed-in user switched automatic backup on (it is also on, unstored, by default).
+    // Asks no service into being.
+    static bool switchedOn();
     std::int32_t supportNetWorkType();
     void setSupportNetWorkType(std::int32_t type);
     std::int64_t userActionBackupState();
@@ -217,7 +218,7 @@ private:
         Group group;
     };
 
-    std::string settingKey(const char* name) const;
+    static std::string settingKey(const char* name);
     void didEnableAutoBackup(bool enable);
     // Switched on for a signed-in user whose service nothing set up yet (no photo backup guide was
     // accepted, as on a tablet): the default album is watched, once per user, and the service set

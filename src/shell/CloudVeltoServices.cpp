@@ -449,7 +449,7 @@ void CloudVeltoServices::initAutoBackupService() {
 
 bool CloudVeltoServices::autoBackupSwitchedOn() {
     AppDelegateServices::autoBackupSwitchedOn();
-    return PhotoAutoBackupService::instance().switchedOn();
+    return PhotoAutoBackupService::switchedOn();
 }
 
 void CloudVeltoServices::starWatchDefaultAssetGroup(int groupType) {
