@@ -27,6 +27,8 @@ recorded() {
   store=$(find "$home" -path '*photoAutoBackup/*/store.sqlite' 2>/dev/null | head -1)
   [ -n "$store" ] && sqlite3 "file:$store?mode=ro" "SELECT COUNT(*) FROM ZASSETINFO" 2>/dev/null
 }
+# What the host said once its wait for the backup ended: its `backup` line, or the failed wait.
+verdict() { sed -n '/^> wait [0-9]* backedup/,$p' "$home/host.out" | grep '^backup: \|wait failed'; }
 start=$(date +%s)
 while kill -0 $pid 2>/dev/null; do
   sleep 2
@@ -36,9 +38,9 @@ while kill -0 $pid 2>/dev/null; do
   hwm=$(awk '/VmHWM/{print $2}' /proc/$pid/status 2>/dev/null)
   echo "$(( $(date +%s) - start )) s: ${done_count:-0} backed up, $(recorded || echo 0) recorded, write_bytes $io, utime+stime $cpu ticks, VmHWM $hwm kB, load $(cut -d' ' -f1 /proc/loadavg)"
   # All N in the cloud: the host's own verdict follows (its `backup` line, or its failed wait).
-  [ "${done_count:-0}" -ge "$n" ] && grep -q '^backup: \|wait failed' "$home/host.out" && break
+  [ "${done_count:-0}" -ge "$n" ] && verdict >/dev/null && break
 done
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 sqlite3 "$db" "SELECT COUNT(*) || ' photos, ' || COUNT(DISTINCT md5) || ' distinct' FROM entries WHERE parent_id = (SELECT id FROM entries WHERE name = 'iPhone相册')"
-grep '^backup: \|wait failed' "$home/host.out" || echo "the host gave no verdict"
+verdict || echo "the host gave no verdict"

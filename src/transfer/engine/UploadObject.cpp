@@ -525,19 +525,7 @@ void UploadObject::createUploadFileResponse(CloudAPITask& task, std::shared_ptr<
                                             const CloudAPIError& error) {
     if (state_ == Paused || !holdsRequest(task)) return;
     if (error.code != 0 || !uploadFile) return processError(error, &task);
-    std::uint64_t generation = 0;
-    bool sendsData = false;
-    {
-        std::lock_guard lock(lock_);
-        if (uploadTask_.get() != &task) return;
-        generation = generation_;
-        sendsData = takeReply(uploadFile, false);
-        // Reported before the data or the commit is asked for: their answers come on other threads
-        // and may be taken before this one goes on, and a report after them would take a finished
-        // upload back to uploading.
-        performDelegate(&UploadObjectDelegate::StartUpload, Uploading);
-    }
-    goOnAfterReply(sendsData, generation);
+    goOnWithReply(task, uploadFile, false);
 }
 
 void UploadObject::ContinueUpload() {
@@ -549,15 +537,7 @@ void UploadObject::getUploadFileStatusResponse(CloudAPITask& task, std::shared_p
                                                const CloudAPIError& error) {
     if (!holdsRequest(task)) return;
     if (error.code != 0 || !status) return processError(error, &task);
-    std::uint64_t generation = 0;
-    bool sendsData = false;
-    {
-        std::lock_guard lock(lock_);
-        if (uploadTask_.get() != &task) return;
-        generation = generation_;
-        sendsData = takeReply(status, true);
-    }
-    goOnAfterReply(sendsData, generation);
+    goOnWithReply(task, status, true);
 }
 
 bool UploadObject::holdsRequest(const CloudAPITask& task) const {
@@ -574,7 +554,19 @@ bool UploadObject::takeReply(const std::shared_ptr<CARespUploadFile>& reply, boo
     return fileSize_ <= 0 || current_ != fileSize_;
 }
 
-void UploadObject::goOnAfterReply(bool sendsData, std::uint64_t generation) {
+void UploadObject::goOnWithReply(const CloudAPITask& task, const std::shared_ptr<CARespUploadFile>& reply, bool isStatus) {
+    std::uint64_t generation = 0;
+    bool sendsData = false;
+    {
+        std::lock_guard lock(lock_);
+        if (uploadTask_.get() != &task) return;
+        generation = generation_;
+        sendsData = takeReply(reply, isStatus);
+        // A new upload file is reported before its data or commit is asked for: their answers come
+        // on other threads and may be taken before this one goes on, and a report after them would
+        // take a finished upload back to uploading.
+        if (!isStatus) performDelegate(&UploadObjectDelegate::StartUpload, Uploading);
+    }
     if (sendsData)
         sendData(generation);
     else

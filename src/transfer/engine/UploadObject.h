@@ -182,7 +182,9 @@ private:
     bool holdsRequest(const CloudAPITask& task) const;
     // Applies a create or status reply; whether the data step follows (else the commit).
     bool takeReply(const std::shared_ptr<CARespUploadFile>& reply, bool isStatus);
-    void goOnAfterReply(bool sendsData, std::uint64_t generation);
+    // The answer of the request the upload keeps: the reply applied (a create reply reported), then
+    // the data or the commit; nothing for a request it let go meanwhile.
+    void goOnWithReply(const CloudAPITask& task, const std::shared_ptr<CARespUploadFile>& reply, bool isStatus);
     // Both do nothing for a run stopped since `generation`.
     void sendData(std::uint64_t generation);
     void uploadFileDataWithStream(std::shared_ptr<platform::InputStream> stream, std::uint64_t generation);
