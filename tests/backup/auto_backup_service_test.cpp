@@ -7,6 +7,8 @@
 #include "backup/PhotoAutoBackupService.h"
 #include "backup_upload_fixture.h"
 #include "platform/device/battery.h"
+#include "platform/device/photo_authorization.h"
+#include "platform/device/photo_library.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
@@ -105,6 +107,33 @@ TEST_F(AutoBackupServiceTest, DefaultsThenTheSavedPhotosAlbumIsWatchedAndANewPho
     const auto seen = counts();
     EXPECT_NE(std::find(seen.begin(), seen.end(), 1), seen.end());
     EXPECT_EQ(service().getPhotoBackupCount(), 0);
+}
+
+// Switched on with no photo backup guide gone through (a tablet has none): without access to the
+// photos the service stops and says why; with it, it watches the saved photos and backs them up.
+TEST_F(AutoBackupServiceTest, SwitchedOnWithoutAccessToThePhotosItStopsAndSaysWhy) {
+    platform::UserDefaults::standard().removeObjectForKey(kDefaultAlbumSetUpKey);
+    platform::PhotoLibrary::setAccessRefused(true);
+    platform::PhotoLibraryAuthorization::setStatus(2);
+    service().setEnableAutoBackup(true);
+    ASSERT_TRUE(waitFor([] { return service().stopReason() == std::optional<std::string>(kNoPhotoAccessReason); }));
+    EXPECT_EQ(service().serviceState(), PhotoAutoBackupService::Stopped);
+    EXPECT_FALSE(Util::isSaveDefineKey(kDefaultAlbumSetUpKey));
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
+    platform::PhotoLibrary::setAccessRefused(false);
+    platform::PhotoLibraryAuthorization::setStatus(kPhotoAccessAuthorised);
+    service().StopService();
+    service().workThread().perform([] {}, true);
+}
+
+TEST_F(AutoBackupServiceTest, SwitchedOnWithoutTheGuideItWatchesTheSavedPhotosAndBacksThemUp) {
+    platform::UserDefaults::standard().removeObjectForKey(kDefaultAlbumSetUpKey);
+    service().setEnableAutoBackup(true);
+    ASSERT_TRUE(waitFor([&] { return emulator().requestCount(kCommitPath) >= 2 && service().getPhotoBackupCount() == 0; }));
+    EXPECT_EQ(service().serviceState(), PhotoAutoBackupService::Running);
+    EXPECT_EQ(service().watchGroups(), std::optional(std::vector<std::string>{album_->url}));
+    EXPECT_TRUE(Util::isSaveDefineKey(kDefaultAlbumSetUpKey));
+    EXPECT_EQ(service().stopReason(), std::nullopt);
 }
 
 TEST_F(AutoBackupServiceTest, MobileDataPausesUntilAllowedAndTheBatteryRulesHold) {
