@@ -281,6 +281,9 @@ bool UploadObject::BeginUpload(bool start) {
 }
 
 void UploadObject::PauseUpload() {
+    // Under the lock the answers take too: a commit answered as the pause comes either finishes the
+    // upload before it (nothing to pause) or comes after it, and a pause never hides a finish.
+    std::lock_guard lock(lock_);
     if (state_ == Finished) return;
     tryTimes_ = 0;
     StopUpload();
