@@ -33,6 +33,7 @@
 #include "ADPlatformSDK/ADPlatformSettings.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CmnLib/CLWorkingThread.h"
+#include "backup/BackupUploadManager.h"
 #include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -466,7 +467,7 @@ void remoteControl(const std::string& argument) {
     try {
         subtype = std::stoi(argument);
     } catch (...) {
-        std::cout << "usage: remote SUBTYPE (100 play, 101 pause, 103 toggle, 104 next, 105 previous)\n";
+        std::cout << "usage: remote SUBTYPE (100 play, 101 pause, or play again when paused, 103 toggle play/pause, 104 next, 105 previous)\n";
         return;
     }
     platform::ui::ApplicationLoop::instance().receiveRemoteControlEvent({subtype});
@@ -510,6 +511,7 @@ std::vector<std::string> whatIsBusy() {
         busy.push_back("the worker \"" + thread.name + "\" has " + std::to_string(thread.calls) + " call(s)");
     if (const int out = platform::http::exchangesInFlight(); out > 0)
         busy.push_back(std::to_string(out) + " request(s) out");
+    if (auto upload = BackupUploadManager::uploadUnderWay()) busy.push_back(std::move(*upload));
     const auto& clock = platform::Clock::current();
     if (const std::int64_t due = platform::RunLoop::nextOneShotDeadline() - clock.monotonicNanos();
         due < platform::Clock::toNanos(1)) {
