@@ -97,8 +97,9 @@ std::vector<std::shared_ptr<View>> choices(const std::string& name) {
     return apart;
 }
 
-// The view a command names: "TEXT|LABEL", the first of several as choices() counts them, or
-// "TEXT|LABEL #N" for the Nth; null, with the reason printed, when none.
+// The view a command names: "TEXT|LABEL", the first of several as choices() counts them,
+// "TEXT|LABEL #N" for the Nth, or "TEXT|LABEL beside TEXT" for the one beside a text (a row's
+// button beside the row's name); null, with the reason printed, when none.
 std::shared_ptr<View> named(const std::string& name) {
     if (name.empty()) {
         std::cout << "name a view by the text it shows or its label\n";
@@ -114,8 +115,34 @@ std::shared_ptr<View> named(const std::string& name) {
             if (view == found.front() || view->isDescendantOfView(found.front().get())) return view;
         return found.front();
     }
+    static const std::regex beside("(.*\\S)\\s+beside\\s+(\\S.*)");
     static const std::regex indexed("(.*\\S)\\s+#(\\d+)");
     std::smatch match;
+    if (std::regex_match(name, match, beside)) {
+        // The one nearest the text a person reads beside it: the fewest steps up to a view that
+        // also holds the text (a row's button beside the row's name).
+        const std::string text = match[2];
+        const auto texts = driver().views(text);
+        std::shared_ptr<View> nearest;
+        int fewest = 0;
+        for (const auto& view : choices(match[1])) {
+            int steps = 0;
+            for (auto up = view->superview(); up; up = up->superview(), ++steps) {
+                const bool holds = std::any_of(texts.begin(), texts.end(), [&](const std::shared_ptr<View>& shown) {
+                    return shown != view && shown->isDescendantOfView(up.get());
+                });
+                if (!holds) continue;
+                if (!nearest || steps < fewest) {
+                    nearest = view;
+                    fewest = steps;
+                }
+                break;
+            }
+        }
+        if (nearest) return nearest;
+        std::cout << "nothing on the screen shows \"" << std::string(match[1]) << "\" beside \"" << text << "\"\n";
+        return nullptr;
+    }
     if (std::regex_match(name, match, indexed)) {
         const std::string base = match[1];
         found = choices(base);
