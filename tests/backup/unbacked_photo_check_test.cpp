@@ -137,6 +137,19 @@ TEST_F(UnbackedPhotoCheckTest, MoreThanAHundredUnbackedPhotosWhileActiveShowTheP
     EXPECT_EQ(stage_->navigation->viewControllers().size(), 2u);
 }
 
+// The backup screen names the folder this device backs up into.
+TEST_F(UnbackedPhotoCheckTest, TheBackupScreenNamesTheFolderThisDeviceBacksUpInto) {
+    for (const char* device : {"phone", "tablet"}) {
+        SCOPED_TRACE(device);
+        platform::ui::Screen::main().selectDevice(device);
+        const auto screen = std::make_shared<PhotoBackUpViewController>();
+        const std::string folder = std::string(device) == "tablet" ? "iPad相册" : "iPhone相册";
+        EXPECT_EQ(screen->autoBackupItem().descriptionText,
+                  "接入Wi-Fi且电量高于20%时将自动备份照片到：云盘/我的相册/" + folder);
+    }
+    platform::ui::Screen::main().selectDevice("phone");
+}
+
 TEST_F(UnbackedPhotoCheckTest, InTheBackgroundTheInvitationIsADailyLocalNotificationReplacingTheLastOne) {
     makeLibrary(101);
     watch({"Camera Roll"});

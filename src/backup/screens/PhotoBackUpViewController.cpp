@@ -12,6 +12,7 @@
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/screens/PhotoBackupSettingViewController.h"
 #include "platform/device/device.h"
+#include "storage/FileSystemHelper.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/interceptors.h"
@@ -244,7 +245,9 @@ PhotoCellItem& PhotoBackUpViewController::autoBackupItem() {
         auto& item = *autoBackupItem_;
         item.cellName = kPhotoBackUpSimple2Cell;
         item.title = "自动备份";
-        item.descriptionText = "接入Wi-Fi且电量高于20%时将自动备份照片到：云盘/我的相册/iPhone相册";
+        // The folder this device uploads into: "iPad相册" on a tablet.
+        item.descriptionText =
+            "接入Wi-Fi且电量高于20%时将自动备份照片到：云盘/我的相册/" + FileSystemHelper::longliveUploadFolderName();
         item.switchShow = true;
         item.isShow = true;
         item.height = 83.5;
@@ -314,6 +317,7 @@ void PhotoBackUpViewController::reload() {
         cell->leftArrow->setHidden(!item->arrowShow);
         cell->actionSwitch->setHidden(!item->switchShow);
         cell->actionSwitch->setOn(item->switchValue);
+        cell->actionSwitch->setAccessibilityLabel(item->title);   // the switch is named by its row
         cell->height = item->height == 0 ? 44 : item->height;
         if (auto twoLine = std::dynamic_pointer_cast<PhotoBackUpSimple2TableViewCell>(cell))
             twoLine->descriptionLabel->setText(item->descriptionText);

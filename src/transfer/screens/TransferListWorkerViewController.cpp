@@ -208,7 +208,7 @@ void TransferListWorkerViewController::createTopRightItems() {
     topToolBtn->setScaleBackgroundImage(platform::Image::named("top_tool_btnbg.png"));
     topToolBtn->setAdjustsImageWhenHighlighted(false);
     topToolBtn->setTag(kToolButtonTag);
-    topToolBtn->setAccessibilityLabel("disk_switchover.png");
+    topToolBtn->setAccessibilityLabel("工具");   // the tool menu's button
     const std::weak_ptr<TransferListWorkerViewController> weak =
         std::static_pointer_cast<TransferListWorkerViewController>(shared_from_this());
     topToolBtn->addTarget(shared_from_this(), "toolbarItemClicked:withEvent:", platform::ui::ControlEvents::TouchUpInside,
