@@ -218,14 +218,21 @@ TEST_F(MusicEngineTest, AStreamedSongIsQueuedForDownloadFiveSecondsIntoItEvenAft
     emulator().clearRequests();
     engine().playFileList(list, 0);
     ASSERT_TRUE(playingSong(0));
-    EXPECT_TRUE(addressRequests().empty());
+    // The song played asks for no address (a later song's download may still ask for its own).
+    const auto addressesOfTheFirst = [&] {
+        std::size_t count = 0;
+        for (const auto& request : addressRequests())
+            count += param(request, "fileId") == std::to_string(list[0]->fileId);
+        return count;
+    };
+    EXPECT_EQ(addressesOfTheFirst(), 0u);
     EXPECT_EQ(engine().player()->currentUrl().rfind("file://", 0), 0u);
     EXPECT_FALSE(engine().pauseByNetworkMonitor());
     // A song already downloaded is not queued again.
     advanceAndRun(6);
     letWorkEnd();
     EXPECT_EQ(general->GetDownloadTaskByFileId(list[0]->fileId), finished);
-    EXPECT_TRUE(addressRequests().empty());
+    EXPECT_EQ(addressesOfTheFirst(), 0u);
 }
 
 TEST_F(MusicEngineTest, StreamingOnCellularWaitsForTheMobileDataAnswer) {
