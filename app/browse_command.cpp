@@ -1,12 +1,16 @@
 #include "app/browse_command.h"
+#include "app/screen_commands.h"
 
 #include "app/main_frame_browse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -105,6 +109,10 @@ void browseList(std::int64_t folder) {
 void browse(const std::string& command) {
     std::int64_t folder = FileBrowserController::kRootFolderId;
     std::string argument = command;
+    std::istringstream words(command);
+    const bool dismiss = std::find(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
+                                   "--dismiss") != std::istream_iterator<std::string>();
+    if (inTheWay(argument) || menuInTheWay(dismiss)) return;   // inTheWay takes --dismiss out
     bool table = false;
     bool manager = false;
     bool embedded = false;
@@ -122,7 +130,7 @@ void browse(const std::string& command) {
     if (!argument.empty() && !starred) {
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
         if (error != std::errc() || end != argument.data() + argument.size()) {
-            std::cout << "usage: browse [--table|--manager|--embedded] [FOLDER-ID] | browse starred\n";
+            std::cout << "usage: browse [--table|--manager|--embedded] [FOLDER-ID] [--dismiss] | browse starred\n";
             return;
         }
     }

@@ -39,6 +39,9 @@
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
+#include "files/screens/SortMenuViewController.h"
+#include "shell/LeftMaskViewController.h"
+#include "shell/base/RightMaskBaseViewController.h"
 #include "kesto/KestoActionSheet.h"
 #include "settings/screens/AdvisoryViewCtr.h"
 #include "settings/screens/HelpManager.h"
@@ -583,6 +586,29 @@ bool inTheWay(std::string& argument) {
     }
     if (!dismiss) {
         std::cout << "nothing opened: answer it first, or add --dismiss to close it\n";
+        return true;
+    }
+    settle();
+    return false;
+}
+
+bool menuInTheWay(bool dismiss) {
+    std::vector<std::shared_ptr<MaskLayerInfoViewController>> menus;
+    for (const auto& view : driver().findAll([](const platform::ui::View& v) {
+             const auto* owner = dynamic_cast<const MaskLayerInfoViewController*>(v.viewController().get());
+             return owner && owner->viewIfLoaded().get() == &v && v.window() && !v.isHidden() &&
+                    (dynamic_cast<const LeftMaskViewController*>(owner) || dynamic_cast<const SortMenuViewController*>(owner) ||
+                     dynamic_cast<const RightMaskBaseViewController*>(owner));
+         }))
+        if (auto menu = std::dynamic_pointer_cast<MaskLayerInfoViewController>(view->viewController()))
+            menus.push_back(std::move(menu));
+    for (const auto& menu : menus) {
+        std::cout << (dismiss ? "closed" : "in the way") << ": the menu " << menu->className() << " over a mask\n";
+        if (dismiss) menu->clickMask();
+    }
+    if (menus.empty()) return false;
+    if (!dismiss) {
+        std::cout << "nothing opened: close it first, or add --dismiss to close it\n";
         return true;
     }
     settle();

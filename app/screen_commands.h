@@ -51,6 +51,11 @@ std::optional<FirstRunPage> photoBackupGuideShown();
 // it: --dismiss does not.
 bool inTheWay(std::string& argument);
 
+// A menu over a dim mask that covers the lists (the user menu, the sort menu, a right-hand tool
+// menu): says it is in the way and answers true, or with `dismiss` closes it through its mask, as a
+// person taps it away, and answers false.
+bool menuInTheWay(bool dismiss);
+
 // Whether something on screen still moves: a transition, a message shown for a few seconds, a
 // scroll view decelerating.
 bool screenInMotion();
