@@ -27,8 +27,12 @@
 #include "app/advert_command.h"
 #include "app/video_command.h"
 
+#include <sys/stat.h>
+
 
 int main(int argc, char** argv) {
+    // What the app makes is its own: files 0600 and folders 0700, whatever umask it was started with.
+    ::umask(077);
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand(),
                                         host::manualBackupCommand(), host::appsCommand(),

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -93,6 +95,15 @@ void flushFolder(const std::string& dir) {
     if (folder.valid()) ::fsync(folder.get());
 }
 
+// The process's umask, read without changing it (umask() would, for every thread at once).
+unsigned processUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
 bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
     const auto temporary = temporaryNameOf(path);
     if (!temporary) return false;
@@ -101,7 +112,8 @@ bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, st
     temp.append(kTemporarySuffix);
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes, size) &&
+    // The mode as open() would give it: less the umask.
+    const bool written = ::fchmod(fd.get(), mode & ~processUmask()) == 0 && writeAll(fd.get(), bytes, size) &&
                          ::fsync(fd.get()) == 0 && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!written) {
         ::unlink(temp.c_str());

@@ -33,7 +33,8 @@ std::vector<std::string> contentsOfDirectory(const std::string& path);   // name
 std::optional<Data> readFile(const std::string& path);
 std::optional<std::string> readText(const std::string& path);   // nullopt unless valid UTF-8
 // Through a unique temporary file in the same folder, flushed to disk, then renamed over `path`;
-// on failure the temporary file is removed and `path` keeps its old content. Mode applies to the new file.
+// on failure the temporary file is removed and `path` keeps its old content. The new file has the
+// mode less the process's umask, as open() gives it.
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode = 0644);
 // A directory filled under a hidden temporary name beside `path` (".<name>.staged-XXXXXX") and put

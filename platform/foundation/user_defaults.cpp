@@ -89,9 +89,10 @@ struct UserDefaults::State {
         if (standard && !fs::isDirectory(folder)) return false;
         if (!standard) fs::createDirectory(folder);
         const Data bytes = plist::serialize(Value(values), plist::Format::Binary);
-        if (!bytes.empty() && fs::writeAtomically(path, bytes)) {
+        // Owner-only: the defaults hold the login name and access keys.
+        if (!bytes.empty() && fs::writeAtomically(path, bytes, 0600)) {
             pending = false;
-            fs::writeAtomically(backupPath(path), bytes);
+            fs::writeAtomically(backupPath(path), bytes, 0600);
         }
         return !pending;
     }
