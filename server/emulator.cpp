@@ -16,6 +16,8 @@
 #include "server/tls.h"
 #include "server/transfer_data.h"
 
+#include "platform/store/sqlite_files.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -39,6 +41,24 @@ namespace {
 bool sameName(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// The cloud's store, its damaged files set aside first; a database that does not open or check
+// whole is set aside with its log and index, and a new one made (and seeded again).
+std::unique_ptr<Store> openStore(const std::string& dataDir) {
+    constexpr const char* kOwner = "cloud emulator";
+    const std::string path = (std::filesystem::path(dataDir) / "cloud.db").string();
+    platform::sqlite::setAsideDamagedFiles(path, kOwner);
+    try {
+        auto opened = std::make_unique<Store>(dataDir);
+        auto check = opened->prepare("PRAGMA quick_check");
+        const std::string verdict = check.step() ? check.text(0) : std::string("no verdict");
+        if (verdict != "ok") throw std::runtime_error("its check finds: " + verdict);
+        return opened;
+    } catch (const std::exception& error) {
+        platform::sqlite::setAsideDatabase(path, kOwner, error.what());
+    }
+    return std::make_unique<Store>(dataDir);
 }
 
 std::string readFile(const std::string& path) {
@@ -208,7 +228,7 @@ struct Emulator::Impl {
 
     void open() {
         if (store) return;
-        auto opened = std::make_unique<Store>(options.dataDir);
+        auto opened = openStore(options.dataDir);
         opened->tidyContent();
         const std::string accounts = options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile);
         std::string parts = "accounts";

@@ -5,11 +5,14 @@
 #include "server/store.h"
 #include "server/store_statement.h"
 
+#include "platform/foundation/file_manager.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <system_error>
 #include <stdexcept>
 #include <utility>
@@ -132,14 +135,26 @@ std::string seedStamp(const std::string& accounts, const std::string& parts) {
     return std::string("seed ") + kSeedVersion + " " + crypto::md5Hex(accounts) + " " + parts + "\n";
 }
 
+namespace {
+
+// "seed VERSION MD5 PARTS\n", as seedStamp() writes it.
+bool isStamp(const std::string& text) {
+    static const std::regex kForm("seed [0-9A-Za-z.]+ [0-9a-f]{32} [a-z ]+\n");
+    return std::regex_match(text, kForm);
+}
+
+}  // namespace
+
 bool seedOnce(const Store& store, const std::filesystem::path& dataDir, const std::string& stamp,
               const std::function<void()>& seed) {
     const auto marker = dataDir / kSeededFile;
     std::error_code ignored;
-    {
-        std::ifstream in(marker, std::ios::binary);
-        const std::string held = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    if (!platform::fs::setAsideUnusable(marker.string(), "cloud emulator")) {
+        const auto bytes = platform::fs::readFile(marker.string());
+        const std::string held = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
         if (held == stamp && store.prepare("SELECT 1 FROM users LIMIT 1").step()) return false;
+        // A stamp of another seed is one line of its form; anything else there is a damaged one.
+        if (bytes && !isStamp(held)) platform::fs::setAsideDamaged(marker.string(), "cloud emulator", "not a seed stamp");
     }
     std::filesystem::remove(marker, ignored);
     seed();

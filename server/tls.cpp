@@ -1,5 +1,7 @@
 #include "server/tls.h"
 
+#include "platform/foundation/file_manager.h"
+
 #include <openssl/bn.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -85,6 +87,9 @@ Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, 
 }
 
 void writeCertificate(X509* certificate, const std::filesystem::path& path) {
+    // Made anew at every start: what is in the way of writing it (a folder, a file that may not be
+    // written) is set aside.
+    platform::fs::setAsideUnusable(path.string(), "cloud emulator");
     std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "w"), std::fclose);
     if (!file) throw std::runtime_error("tls: cannot write " + path.string());
     if (PEM_write_X509(file.get(), certificate) != 1 || std::fflush(file.get()) != 0)

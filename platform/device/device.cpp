@@ -100,9 +100,12 @@ std::string storedIdentifier(const char* file, StoredIdentifier State::*slot, co
     StoredIdentifier& stored = s.*slot;
     if (path == stored.path) return stored.value;
     std::string identifier;
-    if (const auto text = fs::readText(path); text && isUuid(*text)) {
+    const bool unusable = fs::setAsideUnusable(path, "Device");
+    if (const auto text = unusable ? std::nullopt : fs::readText(path); text && isUuid(*text)) {
         identifier = *text;
     } else {
+        // What is there is no identifier (cut, emptied, written over): kept aside, a new one made.
+        if (fs::exists(path)) fs::setAsideDamaged(path, "Device", std::string("not a ") + what);
         identifier = crypto::uuidString();
         if (!fs::writeAtomically(path, identifier, 0600))
             std::fprintf(stderr, "Device: cannot store the %s in %s\n", what, path.c_str());

@@ -1,4 +1,5 @@
 #include "crash_capture.h"
+#include "file_manager.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -269,10 +270,11 @@ bool isInstalled() {
 int handledSignalCount() { return handledSignals.load(); }
 
 std::optional<Record> readRecord(const std::string& recordPath, bool remove) {
-    std::ifstream in(recordPath, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), {});
-    in.close();
+    // A folder in the record's place, or a record that may not be read, would stop every start.
+    if (fs::setAsideUnusable(recordPath, "crash capture")) return std::nullopt;
+    const auto bytes = fs::readFile(recordPath);
+    if (!bytes) return std::nullopt;
+    const std::string content(bytes->begin(), bytes->end());
     std::optional<Record> found;
     // The first complete record counts.
     std::size_t at = content.find("CVCRASH 1\nBLOCK ");
@@ -308,7 +310,10 @@ std::optional<Record> readRecord(const std::string& recordPath, bool remove) {
         if (complete && (record.signal || record.exception)) found = std::move(record);
         at = content.find("CVCRASH 1\nBLOCK ", at + 1);
     }
-    if (remove) {
+    // Written only as a process ends by a crash: bytes without a whole record are a damaged one.
+    if (!found && !content.empty()) {
+        fs::setAsideDamaged(recordPath, "crash capture", "no whole record in it");
+    } else if (remove) {
         std::ofstream truncate(recordPath, std::ios::binary | std::ios::trunc);
     }
     return found;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -447,6 +448,31 @@ std::optional<std::string> setAside(const std::string& path, std::string_view su
         if (lexists(path) && !lexists(target)) return std::nullopt;   // cannot be moved at all
     }
     return std::nullopt;
+}
+
+std::optional<std::string> setAsideDamaged(const std::string& path, std::string_view owner, std::string_view reason) {
+    const auto aside = setAside(path);
+    std::fprintf(stderr, "%.*s: %s is damaged (%.*s); set aside as %s\n", static_cast<int>(owner.size()), owner.data(),
+                 path.c_str(), static_cast<int>(reason.size()), reason.data(),
+                 aside ? aside->c_str() : "(nothing, it could not be moved)");
+    return aside;
+}
+
+std::optional<std::string> unusableAsFile(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return "a folder is in its place";
+    if (!S_ISREG(info.st_mode)) return "something other than a file is in its place";
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        return std::string("it cannot be read and written: ") + std::strerror(errno);
+    return std::nullopt;
+}
+
+bool setAsideUnusable(const std::string& path, std::string_view owner) {
+    const auto reason = unusableAsFile(path);
+    if (!reason) return false;
+    setAsideDamaged(path, owner, *reason);
+    return true;
 }
 
 std::optional<std::int64_t> fileSize(const std::string& path) {

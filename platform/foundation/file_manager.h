@@ -77,6 +77,14 @@ void removeLeftoverTemporaryFiles(const std::string& path);
 // suffix, or, when that is taken, `path` + ".2" + suffix, ".3" ... The new path; nullopt when there
 // is nothing at `path` or it could not be moved.
 std::optional<std::string> setAside(const std::string& path, std::string_view suffix = ".damaged");
+// A stored file that cannot be used, set aside as above with one line on standard error (the app's
+// log): "<owner>: <path> is damaged (<reason>); set aside as <new path>". The new path, as setAside().
+std::optional<std::string> setAsideDamaged(const std::string& path, std::string_view owner, std::string_view reason);
+// Why what is at `path` cannot serve as a stored file: a folder (or another kind of entry) in its
+// place, or a file this process may not both read and write. Nullopt when it can, or nothing is there.
+std::optional<std::string> unusableAsFile(const std::string& path);
+// Sets aside what is at `path` (setAsideDamaged) when unusableAsFile() gives a reason; true then.
+bool setAsideUnusable(const std::string& path, std::string_view owner);
 std::optional<std::int64_t> fileSize(const std::string& path);
 std::optional<Date> modificationDate(const std::string& path);
 std::optional<Date> creationDate(const std::string& path);   // birth time when known, else change time

@@ -14,6 +14,7 @@
 
 #include "binary_plist_writer.h"
 #include "file_manager.h"
+#include "sandbox.h"
 #include "hashed_numbers.h"
 
 namespace platform {
@@ -982,11 +983,28 @@ std::optional<Value> KeyedUnarchiver::unarchive(ParsedArchive parsed, const Arch
     return unarchiveWith(unarchiver, key, skipped);
 }
 
-std::optional<Value> KeyedUnarchiver::unarchiveFile(const std::string& path, const ArchiveReading& reading,
-                                                    std::string_view key, std::size_t* skipped) {
+namespace {
+
+// The archive of a file. One the app keeps in its home that cannot be read, or whose bytes are no
+// keyed archive (cut, emptied, written over), is set aside, so that what is written next takes its
+// place; an archive of other classes than the reader takes is left as it is.
+std::optional<Value> unarchiveStored(const std::string& path, const ArchiveReading* reading, std::string_view key,
+                                     std::size_t* skipped) {
+    if (skipped) *skipped = 0;
+    const bool stored = Sandbox::holds(path);
+    if (stored && fs::setAsideUnusable(path, "keyed archive")) return std::nullopt;
     const auto bytes = fs::readFile(path);
     if (!bytes) return std::nullopt;
-    return unarchive(*bytes, reading, key, skipped);
+    KeyedUnarchiver unarchiver = reading ? KeyedUnarchiver(*bytes, *reading) : KeyedUnarchiver(*bytes);
+    if (unarchiver.failed() && stored) fs::setAsideDamaged(path, "keyed archive", "not a keyed archive");
+    return unarchiveWith(unarchiver, key, skipped);
+}
+
+}  // namespace
+
+std::optional<Value> KeyedUnarchiver::unarchiveFile(const std::string& path, const ArchiveReading& reading,
+                                                    std::string_view key, std::size_t* skipped) {
+    return unarchiveStored(path, &reading, key, skipped);
 }
 
 std::optional<Value> KeyedUnarchiver::unarchive(const Data& bytes, std::string_view key) {
@@ -995,9 +1013,7 @@ std::optional<Value> KeyedUnarchiver::unarchive(const Data& bytes, std::string_v
 }
 
 std::optional<Value> KeyedUnarchiver::unarchiveFile(const std::string& path, std::string_view key) {
-    const auto bytes = fs::readFile(path);
-    if (!bytes) return std::nullopt;
-    return unarchive(*bytes, key);
+    return unarchiveStored(path, nullptr, key, nullptr);
 }
 
 bool writeArrayToArchiveFile(const std::string& path, const Array& array) {

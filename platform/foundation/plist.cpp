@@ -17,6 +17,7 @@
 
 #include "binary_plist_writer.h"
 #include "file_manager.h"
+#include "sandbox.h"
 #include "text.h"
 
 namespace platform::plist {
@@ -492,12 +493,23 @@ std::optional<Value> parseKeepingIntact(const Data& bytes, IntactLevels levels, 
 }
 
 std::optional<Value> readFile(const std::string& path, ReadReport* report) {
+    // A file the app keeps in its home that cannot be read as one is set aside, so that what is
+    // written next takes its place.
+    const bool stored = Sandbox::holds(path);
+    if (stored && fs::setAsideUnusable(path, "property list")) {
+        if (report) *report = ReadReport{0, "unreadable file"};
+        return std::nullopt;
+    }
     auto bytes = fs::readFile(path);
     if (!bytes) {
         if (report) *report = ReadReport{0, "unreadable file"};
         return std::nullopt;
     }
-    return parse(*bytes, report);
+    ReadReport own;
+    ReadReport& read = report ? *report : own;
+    auto value = parse(*bytes, &read);
+    if (!value && stored) fs::setAsideDamaged(path, "property list", read.error);
+    return value;
 }
 
 Data serialize(const Value& value, Format format) {

@@ -167,6 +167,11 @@ std::string Sandbox::home() {
     return state().home;
 }
 
+bool Sandbox::holds(const std::string& path) {
+    std::lock_guard lock(state().mutex);
+    return !state().home.empty() && fs::isInside(state().home, path);
+}
+
 std::string Sandbox::documents() { return under("Documents"); }
 std::string Sandbox::library() { return under("Library"); }
 std::string Sandbox::caches() { return under("Library/Caches"); }

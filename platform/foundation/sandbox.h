@@ -19,6 +19,8 @@ public:
     static bool setHome(const std::string& home);
     // All of these may be called from any thread.
     static std::string home();
+    // Whether a home is in use (set, or set up on first use) and `path` (absolute) lies inside it.
+    static bool holds(const std::string& path);
     static std::string documents();
     static std::string library();
     static std::string caches();

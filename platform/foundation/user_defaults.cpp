@@ -38,7 +38,14 @@ struct UserDefaults::State {
 
     // The calls below run with `mutex` held.
     static std::optional<Dictionary> read(const std::string& file, plist::ReadReport& report) {
-        auto stored = plist::readFile(file, &report);
+        // Parsed here rather than by plist::readFile, which would set a damaged file aside itself:
+        // what of it is intact is read from where this store sets it aside.
+        const auto bytes = fs::readFile(file);
+        if (!bytes) {
+            report.error = "unreadable file";
+            return std::nullopt;
+        }
+        auto stored = plist::parse(*bytes, &report);
         if (stored && stored->isDictionary()) return std::move(stored->dictionary());
         if (stored) report.error = "not a dictionary";
         return std::nullopt;
@@ -51,24 +58,31 @@ struct UserDefaults::State {
         loaded = true;
         if (standard) path = standardPath();
         plist::ReadReport report;
+        // The copy is checked as well, so that a damaged one is set aside before anything falls back
+        // on it, and written again.
+        const std::string backup = backupPath(path);
+        std::optional<Dictionary> copy;
+        bool copyDamaged = fs::setAsideUnusable(backup, "UserDefaults");
+        if (!copyDamaged && fs::exists(backup)) {
+            plist::ReadReport copyReport;
+            copy = read(backup, copyReport);
+            if (!copy) copyDamaged = fs::setAsideDamaged(backup, "UserDefaults", copyReport.error).has_value();
+        }
         std::optional<std::string> aside;
-        if (fs::exists(path)) {
+        if (const auto unusable = fs::unusableAsFile(path)) {
+            aside = fs::setAsideDamaged(path, "UserDefaults", *unusable);
+        } else if (fs::exists(path)) {
             if (auto stored = read(path, report)) {
                 values = std::move(*stored);
+                pending = copyDamaged;
                 return;
             }
-            aside = fs::setAside(path);
-            std::fprintf(stderr, "UserDefaults: %s is damaged (%s); set aside as %s\n", path.c_str(),
-                         report.error.c_str(), aside ? aside->c_str() : "(could not be moved)");
+            aside = fs::setAsideDamaged(path, "UserDefaults", report.error);
         }
-        const std::string backup = backupPath(path);
-        if (fs::exists(backup)) {
-            if (auto stored = read(backup, report)) {
-                values = std::move(*stored);
-                pending = true;   // the file itself is written again at the next synchronize
-                return;
-            }
-            std::fprintf(stderr, "UserDefaults: the backup %s is damaged too (%s)\n", backup.c_str(), report.error.c_str());
+        if (copy) {
+            values = std::move(*copy);
+            pending = true;   // the file itself is written again at the next synchronize
+            return;
         }
         if (!aside) return;
         const auto bytes = fs::readFile(*aside);
