@@ -72,6 +72,7 @@
 #include "platform/ui/view_controller.h"
 #include "app/backup_commands.h"
 #include "discovery/ActionList.h"
+#include "app/chosen_server.h"
 #include "app/command_help.h"
 #include "app/photo_commands.h"
 #include "server/ad_server.h"
@@ -1211,7 +1212,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         embedded.connectAnalytics();
         embedded.connect();
     } else {
-        APIUtil::setCloudContactUrl(server + "/contacts");
+        host::followServer(server);
     }
     platform::ui::ApplicationLoop::instance().launch(delegate);
     // The action list as the activation asks for it, where the launch made the list only after.

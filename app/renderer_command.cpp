@@ -15,7 +15,7 @@ namespace {
 // The sandbox names its request folder here; without it the program runs beside no renderer of its own.
 constexpr const char* kControlVariable = "CV_DLNA_RENDERER_CONTROL";
 // A renderer starting on a crowded machine takes a while to answer a search.
-constexpr double kAnswerSeconds = 90;
+constexpr double kRendererAnswerSeconds = 90;
 constexpr double kPollSeconds = 0.05;
 
 void renderer(const std::string& argument) {
@@ -37,13 +37,13 @@ void renderer(const std::string& argument) {
     }
     // The app runs meanwhile: what it hears of the renderer going or coming is handled as it comes.
     const auto answered = [&] { return platform::fs::exists(answer); };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kAnswerSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRendererAnswerSeconds);
     while (!answered() && std::chrono::steady_clock::now() < deadline)
         platform::RunLoop::main().runUntil(answered, kPollSeconds);
     const auto text = platform::fs::readText(answer);
     if (!text) {
         platform::fs::removeItem(request);
-        std::cout << "renderer: the sandbox did not answer within " << kAnswerSeconds << " s\n";
+        std::cout << "renderer: the sandbox did not answer within " << kRendererAnswerSeconds << " s\n";
         return;
     }
     platform::fs::removeItem(answer);

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/store/sqlite_files.h"
 #include "server/account_pages.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
@@ -168,6 +169,7 @@ struct AccountService::Impl {
         if (options.dataDir.empty() || limits) return;
         std::filesystem::create_directories(options.dataDir);
         const std::filesystem::path path = std::filesystem::path(options.dataDir) / "accounts.db";
+        platform::sqlite::setAsideDamagedFiles(path.string(), "account service");
         std::vector<LimitsTable::Row> rows;
         try {
             limits = std::make_unique<LimitsTable>(path, "limits");

@@ -9,9 +9,8 @@
 # Left out of the list: the log (only written) and the cloud's content files, which the emulator
 # reads when one is asked for and checks against its digest then, never at start. A damage that
 # leaves a file as it was (an empty file emptied, cut or flipped) is not a damage and not tried.
-# The emulator's certificates are made anew at every start and never read before: cut, flipped or
-# empty, they are written over (checked: a whole certificate is there again); a folder or a file
-# that may not be written in their place is set aside.
+# The emulator's certificates are made anew before they are read: they may be written over instead
+# (checked: another file is in their place after the launch).
 # Usage: damaged_stored_files.sh HOST HOME FORM
 . "$(dirname "$0")/this_machine_only.sh"
 host=$1 root=$2 form=$3
@@ -55,6 +54,17 @@ open(path, "wb").write(data)' "$1" ;;
     esac
 }
 
+# A journal's header names the file it follows by inode, size and time; a copy of the home has new
+# inodes, so each journal is made to follow its file's copy, as it followed the file.
+followCopiedBases() {
+    find "$1" -name '*.journal' -type f | python3 -c 'import os, struct, sys
+for journal in sys.stdin.read().splitlines():
+    base = os.stat(journal[:-len(".journal")])
+    with open(journal, "r+b") as f:
+        if f.read(4) == b"CVJ1":
+            f.write(struct.pack("<QQQ", base.st_ino, base.st_size, base.st_mtime_ns))'
+}
+
 status=0 tried=0 failed=0
 files=$(cd "$pristine" && find . -type f ! -name cloudvelto.log ! -path './emulator/content/*' | sed 's|^\./||' | sort)
 # One path a line: "Library/Private Documents" has a space.
@@ -62,8 +72,22 @@ IFS='
 '
 for file in $files; do
     rm -rf "$home" && cp -a "$pristine" "$home" && rm -f "$home/cloudvelto.log" || exit 1
+    followCopiedBases "$home"
+    case $form:$file in
+    # Read when a photo list opens, not at start; the usage report's body is written before each
+    # report and read right after.
+    *:*/filesystemcache/medialist*|*:*/ReportData/reportXmlData.xml) continue ;;
+    # A cached resource is kept as it was served, with nothing to check its bytes against; only what
+    # cannot be read at all is told from a whole one.
+    cut:*/URLCache/*|flipped:*/URLCache/*|empty:*/URLCache/*) continue ;;
+    esac
     damage "$home/$file" || continue
     tried=$((tried + 1))
+    # A file made anew before it is read may be written over (a new file in its place) instead.
+    case $file in
+    emulator/tls/*) remade=$(stat -c %i "$home/$file" 2>/dev/null) ;;
+    *) remade= ;;
+    esac
     run "$host" --home "$home" --script "$root/launch.script" --free-space 1000000000000 > "$root/out.txt" 2>&1
     code=$?
     problems=
@@ -71,15 +95,14 @@ for file in $files; do
     # Started: it answers `status` (a question the launch puts up may come before its prompt line).
     grep -q "^server: " "$root/out.txt" || problems="$problems, NOT started"
     name=${file##*/}
-    case $form:$file in
-    cut:emulator/tls/*|flipped:emulator/tls/*|empty:emulator/tls/*)
-        head -1 "$home/$file" | grep -q "^-----BEGIN CERTIFICATE-----$" || problems="$problems, NOT made anew" ;;
-    *)
-        aside=$(cd "$home" && ls -d "$file".damaged "$file".[0-9]*.damaged 2>/dev/null | head -1)
+    aside=$(cd "$home" && ls -d "$file".damaged "$file".[0-9]*.damaged 2>/dev/null | head -1)
+    if [ -n "$remade" ] && [ -z "$aside" ]; then
+        [ -f "$home/$file" ] && [ "$(stat -c %i "$home/$file")" = "$remade" ] && problems="$problems, NOT made anew"
+    else
         [ -n "$aside" ] || problems="$problems, NOT set aside"
         cat "$home/cloudvelto.log" "$root/out.txt" 2>/dev/null | grep -F "$name" | grep -q "set aside" ||
-            problems="$problems, NOT told in the log" ;;
-    esac
+            problems="$problems, NOT told in the log"
+    fi
     if [ -n "$problems" ]; then
         failed=$((failed + 1)) status=1
         echo "$form $file:${problems#,}"

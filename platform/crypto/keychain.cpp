@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -145,12 +146,22 @@ std::optional<Items> read(const std::optional<Data>& key, const Data& file) {
 // Everything stored; empty when nothing is. A file that cannot be read (damaged, or its key lost)
 // is set aside with the suffix ".damaged", with a damaged key, before anything replaces them.
 Items load() {
+    // A folder in the key's place, or a key that may not be read, is set aside first: the items it
+    // sealed cannot be opened then, and are set aside below.
+    const bool keyLost = fs::setAsideUnusable(keyPath(), "Keychain");
+    if (fs::setAsideUnusable(itemsPath(), "Keychain")) {
+        gSetAside = true;
+        ++gSetAsideCount;
+        return {};
+    }
     const auto file = fs::readFile(itemsPath());
     if (!file) return {};
-    const auto key = loadKey(false);
+    const auto key = keyLost ? std::nullopt : loadKey(false);
     if (auto items = read(key, *file)) return std::move(*items);
     fs::removeItem(itemsPath() + ".damaged");
     if (!fs::moveItem(itemsPath(), itemsPath() + ".damaged")) fs::removeItem(itemsPath());
+    std::fprintf(stderr, "Keychain: %s cannot be opened with its key; set aside as %s.damaged\n", itemsPath().c_str(),
+                 itemsPath().c_str());
     if (!key && fs::exists(keyPath())) {
         fs::removeItem(keyPath() + ".damaged");
         fs::moveItem(keyPath(), keyPath() + ".damaged");

@@ -458,6 +458,16 @@ std::optional<std::string> setAsideDamaged(const std::string& path, std::string_
     return aside;
 }
 
+bool keepDamagedCopy(const std::string& path, std::string_view owner, std::string_view reason) {
+    const std::string aside = path + ".damaged";
+    removeItem(aside);
+    const bool copied = copyItem(path, aside);
+    std::fprintf(stderr, "%.*s: %s is damaged (%.*s); a copy was set aside as %s\n", static_cast<int>(owner.size()),
+                 owner.data(), path.c_str(), static_cast<int>(reason.size()), reason.data(),
+                 copied ? aside.c_str() : "(nothing, it could not be copied)");
+    return copied;
+}
+
 std::optional<std::string> unusableAsFile(const std::string& path) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) return std::nullopt;

@@ -996,8 +996,17 @@ std::optional<Value> unarchiveStored(const std::string& path, const ArchiveReadi
     const auto bytes = fs::readFile(path);
     if (!bytes) return std::nullopt;
     KeyedUnarchiver unarchiver = reading ? KeyedUnarchiver(*bytes, *reading) : KeyedUnarchiver(*bytes);
-    if (unarchiver.failed() && stored) fs::setAsideDamaged(path, "keyed archive", "not a keyed archive");
-    return unarchiveWith(unarchiver, key, skipped);
+    if (unarchiver.failed() && stored) {
+        fs::setAsideDamaged(path, "keyed archive", "not a keyed archive");
+        return std::nullopt;
+    }
+    std::size_t left = 0;
+    auto value = unarchiveWith(unarchiver, key, &left);
+    if (skipped) *skipped = left;
+    // Entries left out as damaged: the reader keeps the rest, and a copy of the file is kept aside.
+    if (stored && value && left > 0)
+        fs::keepDamagedCopy(path, "keyed archive", std::to_string(left) + " damaged entries left out");
+    return value;
 }
 
 }  // namespace

@@ -34,6 +34,27 @@ void addChecksum(const std::uint8_t* bytes, std::size_t size, bool bigEndian, st
 
 std::string framesText(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
 
+// Why the database file is damaged: not its header, not whole pages, or empty after a checkpoint
+// (the log of a later round follows a file that held pages).
+std::optional<std::string> databaseFault(const std::string& path, const std::string& log) {
+    const auto bytes = fs::readFile(path);
+    if (!bytes) return std::nullopt;
+    if (bytes->empty()) {
+        const auto logBytes = fs::readFile(log);
+        if (logBytes && logBytes->size() >= kLogHeader && bigEndian32(logBytes->data() + 12) > 0)
+            return std::string("it is empty, though its log follows a checkpoint");
+        return std::nullopt;
+    }
+    static constexpr char kMagic[] = "SQLite format 3";
+    if (bytes->size() < 100 || std::memcmp(bytes->data(), kMagic, sizeof kMagic) != 0)
+        return std::string("it does not begin with a database header");
+    const std::uint32_t stored = (std::uint32_t{(*bytes)[16]} << 8) | (*bytes)[17];
+    const std::uint32_t pageSize = stored == 1 ? 65536 : stored;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || bytes->size() % pageSize != 0)
+        return std::string("it does not hold whole pages");
+    return std::nullopt;
+}
+
 }  // namespace
 
 LogScan scanLog(const std::string& logPath) {
@@ -118,6 +139,10 @@ bool setAsideDamagedFiles(const std::string& path, std::string_view owner) {
     const std::string log = path + "-wal";
     const std::string index = path + "-shm";
     bool setAside = false;
+    // The database file itself: a header of its own and whole pages. Pages its log holds newer copies
+    // of are read from the log, so a copy is set aside and the file left to SQLite, whose check then
+    // tells whether what the log does not cover is whole.
+    if (const auto fault = databaseFault(path, log)) setAside = fs::keepDamagedCopy(path, owner, *fault);
     if (const auto reason = fs::unusableAsFile(log)) {
         fs::setAsideDamaged(log, owner, *reason + "; the commits it held are lost");
         setAside = true;

@@ -42,7 +42,8 @@ void LocalURLCache::storeUnlessPresent(const platform::Data& data, const std::st
 
 std::optional<platform::Data> LocalURLCache::cachedDataWithURL(std::string_view url) {
     const std::string path = cachedFileWithURL(url);
-    if (path.empty() || !fs::exists(path)) return std::nullopt;
+    // A folder in an entry's place, or an entry that may not be read, is set aside: it is fetched again.
+    if (path.empty() || fs::setAsideUnusable(path, "URL cache") || !fs::exists(path)) return std::nullopt;
     auto data = fs::readFile(path);
     if (!data) fs::removeItem(path);
     return data;

@@ -13,6 +13,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/thread.h"
+#include "platform/store/sqlite_files.h"
 #include "storage/Util.h"
 
 using platform::store::FetchRequest;
@@ -131,6 +132,9 @@ std::shared_ptr<platform::store::PersistentStoreCoordinator> BackupDatabaseManag
     // opening writes it, and must not be taken for a cut-off one.
     static std::mutex opening;
     std::lock_guard openingLock(opening);
+    // A damaged log or index beside a store that opens is set aside first (a store that cannot be
+    // opened at all stops the backup, below).
+    if (!platform::fs::unusableAsFile(*path)) platform::sqlite::setAsideDamagedFiles(*path, "photo backup");
     // A store file without a single byte was cut off while it was made: it would open as an empty
     // store and silently forget what was backed up.
     bool damaged = platform::fs::fileSize(*path).value_or(-1) == 0;

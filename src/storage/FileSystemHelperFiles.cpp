@@ -315,10 +315,21 @@ std::optional<ListFile> parseListBytes(const platform::Data& bytes) {
     return file;
 }
 
+// The bytes of a list file. One that cannot be read, or whose bytes are no list (parsed by the
+// caller, which then calls listFileUnparsed), is set aside: the next load writes it anew.
+std::optional<platform::Data> listFileBytes(const std::string& path) {
+    if (platform::fs::setAsideUnusable(path, "file lists")) return std::nullopt;
+    return platform::fs::readFile(path);
+}
+
+void listFileUnparsed(const std::string& path) { platform::fs::setAsideDamaged(path, "file lists", "not a list file"); }
+
 std::optional<ListFile> parseListFile(const std::string& path) {
-    const auto bytes = platform::fs::readFile(path);
+    const auto bytes = listFileBytes(path);
     if (!bytes) return std::nullopt;
-    return parseListBytes(*bytes);
+    auto file = parseListBytes(*bytes);
+    if (!file) listFileUnparsed(path);
+    return file;
 }
 
 std::mutex& indexFileMutex() {
@@ -377,7 +388,7 @@ bool listFileHasRecords(const std::string& path) {
     // taken for the file it wrote.
     const auto stamp = stampOf(path);
     if (!stamp) return false;
-    auto bytes = platform::fs::readFile(path);
+    auto bytes = listFileBytes(path);
     if (!bytes) return false;
     auto& parsed = parsedList();
     {
@@ -389,6 +400,7 @@ bool listFileHasRecords(const std::string& path) {
         }
     }
     auto file = parseListBytes(*bytes);
+    if (!file) listFileUnparsed(path);
     const bool hasRecords = file && !file->fileList.empty();
     std::lock_guard lock(parsed.mutex);
     parsed.path = path;
@@ -835,11 +847,9 @@ std::optional<platform::Dictionary> readDictionarySettingAside(const std::string
     std::size_t skipped = 0;
     auto root = platform::KeyedUnarchiver::unarchiveFile(path, {{}, 1}, "root", &skipped);
     const bool whole = root && root->isDictionary();
-    if ((!whole || skipped > 0) && platform::fs::exists(path)) {
-        const std::string aside = path + ".damaged";
-        platform::fs::removeItem(aside);
-        platform::fs::copyItem(path, aside);
-    }
+    if ((!whole || skipped > 0) && platform::fs::exists(path))
+        platform::fs::keepDamagedCopy(path, "file lists", 
+                                        whole ? std::to_string(skipped) + " entries cannot be read" : "it cannot be read");
     if (!whole) return std::nullopt;
     return std::move(root->dictionary());
 }

@@ -80,12 +80,19 @@ void JournalFile::read(const std::function<bool(const platform::Data&)>& take, b
     const auto identity = identityOf(basePath_);
     baseBytes_ = identity ? static_cast<std::int64_t>((*identity)[1]) : 0;
     bytes_ = 0;
+    if (repair && platform::fs::setAsideUnusable(path_, "journal")) return;
     const auto journal = platform::fs::readFile(path_);
     if (!journal) return;
     const bool current = identity && journal->size() >= kHeaderBytes &&
                          headerFor(*identity) == platform::Data(journal->begin(), journal->begin() + kHeaderBytes);
-    if (!current) {   // follows an earlier file, or is damaged
-        if (repair) platform::fs::removeItem(path_);
+    if (!current) {
+        if (!repair) return;
+        // A whole header of another file: the journal follows an earlier one, and goes. Else it is
+        // damaged, and is set aside.
+        if (journal->size() >= kHeaderBytes && std::equal(kMagic.begin(), kMagic.end(), journal->begin()))
+            platform::fs::removeItem(path_);
+        else
+            platform::fs::setAsideDamaged(path_, "journal", "its header is damaged");
         return;
     }
     std::size_t at = kHeaderBytes;
@@ -99,6 +106,8 @@ void JournalFile::read(const std::function<bool(const platform::Data&)>& take, b
     }
     bytes_ = static_cast<std::int64_t>(at);
     if (at < journal->size() && repair) {
+        platform::fs::keepDamagedCopy(path_, "journal",
+                                      std::to_string(journal->size() - at) + " bytes after its last whole record");
         // A record cut short ends the journal: it goes, so that later records follow the good ones.
         // Where it cannot be cut, the journal keeps it (readers stop before it) and appends wait
         // until the file is written whole, which retires the journal.

@@ -1,7 +1,6 @@
 #include "storage/JournaledDictionary.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -41,11 +40,8 @@ platform::Dictionary JournaledDictionary::load() {
     if (whole) dictionary = std::move(root->dictionary());
     if (setAsideDamage_ && (!whole || skipped > 0) && platform::fs::exists(path_)) {
         // A copy: what of the file is intact stays in place until the next whole write.
-        const std::string aside = path_ + ".damaged";
-        platform::fs::removeItem(aside);
-        platform::fs::copyItem(path_, aside);
-        std::fprintf(stderr, "storage: %s is damaged (%zu entries cannot be read); a copy was set aside as %s\n",
-                     path_.c_str(), skipped, aside.c_str());
+        platform::fs::keepDamagedCopy(path_, "storage", 
+                                        whole ? std::to_string(skipped) + " entries cannot be read" : "it cannot be read");
     }
     journal_.read([&](const platform::Data& record) {
         const auto value = platform::KeyedUnarchiver::unarchive(record, reading_);

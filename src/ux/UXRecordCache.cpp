@@ -5,6 +5,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/store/sqlite.h"
+#include "platform/store/sqlite_files.h"
 #include "ux/ApiManager.h"
 #include "ux/ApplicationUtil.h"
 #include "ux/Utilities/UXLogger.h"
@@ -22,20 +23,22 @@ std::string formatted(const char* format, const std::string& value) {
 }  // namespace
 
 UXCacheDatabase::UXCacheDatabase(std::string path) : path_(std::move(path)) {
+    constexpr const char* kOwner = "analytics agent";
     platform::fs::createDirectory(platform::fs::deletingLastComponent(path_), true);
+    platform::sqlite::setAsideDamagedFiles(path_, kOwner);
     platform::Error error;
     database_ = platform::sqlite::Database::open(path_, &error, kBusyTimeoutMs);
-    // A file that is not a readable database is set aside (as "<name>.damaged") and a new one begun,
-    // instead of every count and write failing for the whole run.
-    if (platform::fs::exists(path_) && (!database_ || !database_->exec("SELECT count(*) FROM sqlite_master"))) {
-        database_.reset();
-        const std::string aside = path_ + ".damaged";
-        platform::fs::removeItem(aside);
-        if (!platform::fs::moveItem(path_, aside)) platform::fs::removeItem(path_);
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) platform::fs::removeItem(path_ + suffix);
-        UXLogger::message("the record cache could not be read and was set aside: " + aside);
-        database_ = platform::sqlite::Database::open(path_, &error, kBusyTimeoutMs);
+    // A file that is not a readable database is set aside and a new one begun, instead of every
+    // count and write failing for the whole run.
+    if (!platform::fs::exists(path_)) return;
+    std::string verdict = database_ ? "no verdict" : error.localizedDescription();
+    if (database_) {
+        if (auto check = database_->prepare("PRAGMA quick_check"); check && check->step()) verdict = check->columnText(0);
     }
+    if (verdict == "ok") return;
+    database_.reset();
+    platform::sqlite::setAsideDatabase(path_, kOwner, "its check finds: " + verdict);
+    database_ = platform::sqlite::Database::open(path_, &error, kBusyTimeoutMs);
 }
 
 UXCacheDatabase::~UXCacheDatabase() = default;
