@@ -315,17 +315,13 @@ std::optional<ListFile> parseListBytes(const platform::Data& bytes) {
     return file;
 }
 
-// The bytes of a list file. One that cannot be read, or whose bytes are no list (parsed by the
-// caller, which then calls listFileUnparsed), is set aside: the next load writes it anew.
-std::optional<platform::Data> listFileBytes(const std::string& path) {
-    if (platform::fs::setAsideUnusable(path, "file lists")) return std::nullopt;
-    return platform::fs::readFile(path);
-}
-
+// A list file that cannot be read, or whose bytes are no list, is set aside: the next load writes it
+// anew.
 void listFileUnparsed(const std::string& path) { platform::fs::setAsideDamaged(path, "file lists", "not a list file"); }
 
 std::optional<ListFile> parseListFile(const std::string& path) {
-    const auto bytes = listFileBytes(path);
+    if (platform::fs::setAsideUnusable(path, "file lists")) return std::nullopt;
+    const auto bytes = platform::fs::readFile(path);
     if (!bytes) return std::nullopt;
     auto file = parseListBytes(*bytes);
     if (!file) listFileUnparsed(path);
@@ -384,11 +380,12 @@ std::optional<ListFile> readListFile(const std::string& path) {
 }
 
 bool listFileHasRecords(const std::string& path) {
+    if (platform::fs::setAsideUnusable(path, "file lists")) return false;
     // The stamp is taken first: a write after it changes the generation, and the kept list is not
     // taken for the file it wrote.
     const auto stamp = stampOf(path);
     if (!stamp) return false;
-    auto bytes = listFileBytes(path);
+    auto bytes = platform::fs::readFile(path);
     if (!bytes) return false;
     auto& parsed = parsedList();
     {

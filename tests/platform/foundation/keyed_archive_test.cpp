@@ -361,7 +361,10 @@ TEST_F(KeyedArchiveFileTest, ArraysRoundTripThroughFiles) {
     EXPECT_FALSE(platform::readArrayFromArchiveFile(fs::join(home(), "missing")));
     ASSERT_TRUE(fs::writeAtomically(path, std::string_view("garbage")));
     EXPECT_FALSE(platform::readArrayFromArchiveFile(path));
+    EXPECT_EQ(fs::readText(path + ".damaged"), "garbage") << "a file of the home that is no archive is set aside";
+    EXPECT_FALSE(fs::exists(path));
 
+    ASSERT_TRUE(fs::writeAtomically(path, std::string_view("garbage")));
     EXPECT_FALSE(platform::writeArrayToArchiveFile(path, Array{std::make_shared<platform::Object>()}));
     EXPECT_EQ(fs::readText(path), "garbage") << "a failed archive leaves the file alone";
 }
