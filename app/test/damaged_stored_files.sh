@@ -84,9 +84,9 @@ for file in $files; do
     damage "$home/$file" || continue
     tried=$((tried + 1))
     # A file made anew before it is read may be written over (a new file in its place) instead.
+    remade=
     case $file in
-    emulator/tls/*) remade=$(stat -c %i "$home/$file" 2>/dev/null) ;;
-    *) remade= ;;
+    emulator/tls/*) [ -f "$home/$file" ] && cp "$home/$file" "$root/damaged.copy" && remade=yes ;;
     esac
     run "$host" --home "$home" --script "$root/launch.script" --free-space 1000000000000 > "$root/out.txt" 2>&1
     code=$?
@@ -97,7 +97,7 @@ for file in $files; do
     name=${file##*/}
     aside=$(cd "$home" && ls -d "$file".damaged "$file".[0-9]*.damaged 2>/dev/null | head -1)
     if [ -n "$remade" ] && [ -z "$aside" ]; then
-        [ -f "$home/$file" ] && [ "$(stat -c %i "$home/$file")" = "$remade" ] && problems="$problems, NOT made anew"
+        [ -f "$home/$file" ] && cmp -s "$home/$file" "$root/damaged.copy" && problems="$problems, NOT made anew"
     else
         [ -n "$aside" ] || problems="$problems, NOT set aside"
         cat "$home/cloudvelto.log" "$root/out.txt" 2>/dev/null | grep -F "$name" | grep -q "set aside" ||

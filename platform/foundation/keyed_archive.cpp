@@ -987,7 +987,8 @@ namespace {
 
 // The archive of a file. One the app keeps in its home that cannot be read, or whose bytes are no
 // keyed archive (cut, emptied, written over), is set aside, so that what is written next takes its
-// place; an archive of other classes than the reader takes is left as it is.
+// place (unless the reader sets it aside itself); an archive with damaged entries, or of other
+// classes than the reader takes, is left as it is.
 std::optional<Value> unarchiveStored(const std::string& path, const ArchiveReading* reading, std::string_view key,
                                      std::size_t* skipped) {
     if (skipped) *skipped = 0;
@@ -996,17 +997,11 @@ std::optional<Value> unarchiveStored(const std::string& path, const ArchiveReadi
     const auto bytes = fs::readFile(path);
     if (!bytes) return std::nullopt;
     KeyedUnarchiver unarchiver = reading ? KeyedUnarchiver(*bytes, *reading) : KeyedUnarchiver(*bytes);
-    if (unarchiver.failed() && stored) {
+    if (unarchiver.failed() && stored && !(reading && reading->readerSetsAside)) {
         fs::setAsideDamaged(path, "keyed archive", "not a keyed archive");
         return std::nullopt;
     }
-    std::size_t left = 0;
-    auto value = unarchiveWith(unarchiver, key, &left);
-    if (skipped) *skipped = left;
-    // Entries left out as damaged: the reader keeps the rest, and a copy of the file is kept aside.
-    if (stored && value && left > 0)
-        fs::keepDamagedCopy(path, "keyed archive", std::to_string(left) + " damaged entries left out");
-    return value;
+    return unarchiveWith(unarchiver, key, skipped);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ struct ArchiveReading {
     // never count) whose damaged elements, objects of other classes and elements expanding too
     // far among them, are left out instead of failing the read.
     int keepIntactDepth = 0;
+    // The reader sets a damaged file aside itself (keeping it in place until it writes anew): a file
+    // of the home whose bytes are no archive is then left where it is by unarchiveFile().
+    bool readerSetsAside = false;
 };
 
 // The class names an archive records for a class ("$classes"): the name and its registered

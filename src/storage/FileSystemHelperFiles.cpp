@@ -842,7 +842,7 @@ std::optional<platform::Dictionary> readDictionary(const std::string& path, cons
 
 std::optional<platform::Dictionary> readDictionarySettingAside(const std::string& path) {
     std::size_t skipped = 0;
-    auto root = platform::KeyedUnarchiver::unarchiveFile(path, {{}, 1}, "root", &skipped);
+    auto root = platform::KeyedUnarchiver::unarchiveFile(path, {{}, 1, true}, "root", &skipped);
     const bool whole = root && root->isDictionary();
     if ((!whole || skipped > 0) && platform::fs::exists(path))
         platform::fs::keepDamagedCopy(path, "file lists", 

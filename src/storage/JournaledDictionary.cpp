@@ -30,7 +30,9 @@ void apply(platform::Dictionary& into, const platform::Dictionary& record) {
 }  // namespace
 
 JournaledDictionary::JournaledDictionary(std::string path, platform::ArchiveReading reading, bool setAsideDamage)
-    : path_(std::move(path)), reading_(std::move(reading)), setAsideDamage_(setAsideDamage), journal_(path_) {}
+    : path_(std::move(path)), reading_(std::move(reading)), setAsideDamage_(setAsideDamage), journal_(path_) {
+    reading_.readerSetsAside = setAsideDamage_;
+}
 
 platform::Dictionary JournaledDictionary::load() {
     platform::Dictionary dictionary;
