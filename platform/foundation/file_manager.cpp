@@ -452,8 +452,8 @@ std::optional<std::string> setAside(const std::string& path, std::string_view su
 
 std::optional<std::string> setAsideDamaged(const std::string& path, std::string_view owner, std::string_view reason) {
     const auto aside = setAside(path);
-    std::fprintf(stderr, "%.*s: %s is damaged (%.*s); set aside as %s\n", static_cast<int>(owner.size()), owner.data(),
-                 path.c_str(), static_cast<int>(reason.size()), reason.data(),
+    std::fprintf(stderr, "%.*s: %s is damaged (%.*s); it was set aside as %s\n", static_cast<int>(owner.size()),
+                 owner.data(), path.c_str(), static_cast<int>(reason.size()), reason.data(),
                  aside ? aside->c_str() : "(nothing, it could not be moved)");
     return aside;
 }

@@ -78,7 +78,7 @@ void removeLeftoverTemporaryFiles(const std::string& path);
 // is nothing at `path` or it could not be moved.
 std::optional<std::string> setAside(const std::string& path, std::string_view suffix = ".damaged");
 // A stored file that cannot be used, set aside as above with one line on standard error (the app's
-// log): "<owner>: <path> is damaged (<reason>); set aside as <new path>". The new path, as setAside().
+// log): "<owner>: <path> is damaged (<reason>); it was set aside as <new path>". The new path, as setAside().
 std::optional<std::string> setAsideDamaged(const std::string& path, std::string_view owner, std::string_view reason);
 // For a damaged file whose intact part stays in use: a copy of it as `path` + ".damaged" (replacing
 // an earlier copy), with one line on standard error as above. False when no copy could be made.

@@ -34,8 +34,8 @@ void addChecksum(const std::uint8_t* bytes, std::size_t size, bool bigEndian, st
 
 std::string framesText(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
 
-// Why the database file is damaged: not its header, not whole pages, or empty after a checkpoint
-// (the log of a later round follows a file that held pages).
+// Why a database file is damaged: a database header but not whole pages (cut), or empty after a
+// checkpoint (the log of a later round follows a file that held pages).
 std::optional<std::string> databaseFault(const std::string& path, const std::string& log) {
     const auto bytes = fs::readFile(path);
     if (!bytes) return std::nullopt;
@@ -45,9 +45,9 @@ std::optional<std::string> databaseFault(const std::string& path, const std::str
             return std::string("it is empty, though its log follows a checkpoint");
         return std::nullopt;
     }
+    // Bytes that are no database at all fail the owner's opening, which sets them aside.
     static constexpr char kMagic[] = "SQLite format 3";
-    if (bytes->size() < 100 || std::memcmp(bytes->data(), kMagic, sizeof kMagic) != 0)
-        return std::string("it does not begin with a database header");
+    if (bytes->size() < 100 || std::memcmp(bytes->data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
     const std::uint32_t stored = (std::uint32_t{(*bytes)[16]} << 8) | (*bytes)[17];
     const std::uint32_t pageSize = stored == 1 ? 65536 : stored;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || bytes->size() % pageSize != 0)

@@ -29,6 +29,8 @@ std::optional<std::uint64_t> indexedFrames(const std::string& indexPath);
 //   in its place;
 // - the log or the index when that holds for it (the commits of a log set aside are lost: said so);
 // - an index whose header is damaged (SQLite makes it again from the log);
+// - a copy of a database file that is cut (not whole pages) or empty after a checkpoint, left in place
+//   for SQLite, which reads from the log the pages it holds (the owner's check tells the rest);
 // - a log that is cut or damaged within, or shorter than its index says: what was lost is said, and
 //   a copy stays in its place, from which SQLite takes the commits before the damage.
 // True when anything was set aside.
