@@ -165,11 +165,13 @@ void RemoteImageView::startLoad(const std::string& url, bool showLoading, bool r
     bool fromCache = false;
     if (!cacheKey.empty()) {
         auto& cache = LocalURLCache::sharedLocalURLCache();
-        if (const auto bytes = platform::fs::readFile(cache.cachedFileWithURL(cacheKey)))
+        // An entry that cannot be read is set aside by the cache; one that is no picture would stand
+        // for ever (the cache never overwrites): it is set aside too, so that the download below is
+        // cached.
+        if (const auto bytes = cache.cachedDataWithURL(cacheKey)) {
             picture = platform::Image::decode(*bytes);
-        // An entry that cannot be read or is no picture would stand for ever (the cache never
-        // overwrites): it goes, so that the download below is cached.
-        if (!picture) cache.removeCache(cacheKey);
+            if (!picture) platform::fs::setAsideDamaged(cache.cachedFileWithURL(cacheKey), "image cache", "not a picture");
+        }
     }
     if (picture) {
         fromCache = true;
