@@ -1069,7 +1069,9 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
 
     platform::RunLoop::main();   // this thread is the main thread
     if (!platform::ui::Screen::main().selectDevice(device)) return usage();
-    if (!home.empty() && !platform::Sandbox::setHome(home)) {
+    // Set as a chosen one is, so that a second copy on the default home is refused as well.
+    if (home.empty()) home = platform::Sandbox::defaultHome();
+    if (!platform::Sandbox::setHome(home)) {
         std::cerr << "cannot use " << home << " as the home folder\n";
         return 1;
     }
@@ -1090,14 +1092,14 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     static auto* const kept = new EmbeddedServer;
     EmbeddedServer& embedded = *kept;
     if (!server.empty() && !serverAddress.empty()) return usage();
-    if (server.empty() && !embedded.start(serverAddress)) {
-        std::cerr << "cannot start the embedded emulator\n";
-        return 1;
-    }
-
+    // The log is open before the emulator starts, so that what it says of its stored files is in it.
     const std::string logFile = platform::fs::join(platform::Sandbox::home(), host::kLogFile);
     if (!separateAnswersFromLog(verbose, logFile)) {
         std::cerr << "cannot write the log to " << logFile << "\n";
+        return 1;
+    }
+    if (server.empty() && !embedded.start(serverAddress)) {
+        std::cout << "cannot start the embedded emulator (see " << logFile << ")" << std::endl;
         return 1;
     }
 

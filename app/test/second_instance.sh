@@ -1,6 +1,7 @@
 #!/bin/sh
 # A second copy of the app on a home another one runs on is refused with the reason, and the first
-# runs on; once the first was killed (kill -9), its lock is gone and a copy starts on the home.
+# runs on; once the first was killed (kill -9), its lock is gone and a copy starts on the home. The
+# default home (no --home, $CLOUDVELTO_HOME) is refused in use as a chosen one is.
 # Usage: second_instance.sh HOST HOME
 . "$(dirname "$0")/this_machine_only.sh"
 host=$1 root=$2
@@ -8,12 +9,13 @@ home=$root/home
 rm -rf "$root" && mkdir -p "$home" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 printf 'status\nquit\n' > "$root/second.script"
+homeArgs="--home $home"
 
 # Starts the first copy, reading its commands from a pipe held open on descriptor 3, and waits for
 # its prompt.
 startFirst() {
     rm -f "$root/in" && mkfifo "$root/in" || exit 1
-    "$host" --home "$home" --free-space 1000000000000 < "$root/in" > "$root/first.out" 2>&1 &
+    "$host" $homeArgs --free-space 1000000000000 < "$root/in" > "$root/first.out" 2>&1 &
     first=$!
     exec 3> "$root/in"
     for i in $(seq 120); do
@@ -25,7 +27,7 @@ startFirst() {
     exit 1
 }
 second() {
-    "$host" --home "$home" --script "$root/second.script" --free-space 1000000000000 2>&1 |
+    "$host" $homeArgs --script "$root/second.script" --free-space 1000000000000 2>&1 |
         grep -E "^(the home folder|cannot use|cloudvelto: home|> status)" | sed "s|$root/||g; s|, server .*||"
 }
 
@@ -44,3 +46,12 @@ kill -9 $first
 exec 3>&-
 echo "first killed"
 second
+
+homeArgs=
+export CLOUDVELTO_HOME="$home"
+startFirst
+echo "default home:"
+second
+echo "quit" >&3
+exec 3>&-
+wait $first

@@ -55,7 +55,7 @@ std::string userHome() {
     return ".";
 }
 
-std::string defaultHome() {
+std::string homeByDefault() {
     if (const char* home = std::getenv("CLOUDVELTO_HOME"); home && *home) return home;
     return fs::join(userHome(), ".cloudvelto/home");
 }
@@ -161,7 +161,7 @@ std::string Sandbox::home() {
     std::lock_guard lock(state().mutex);
     if (state().home.empty()) {
         // Failures here surface at the first file operation in the sandbox.
-        state().home = absolute(defaultHome());
+        state().home = absolute(homeByDefault());
         if (createFolders(state().home)) lockHome(state(), state().home);
     }
     return state().home;
@@ -171,6 +171,8 @@ bool Sandbox::holds(const std::string& path) {
     std::lock_guard lock(state().mutex);
     return !state().home.empty() && fs::isInside(state().home, path);
 }
+
+std::string Sandbox::defaultHome() { return homeByDefault(); }
 
 std::string Sandbox::documents() { return under("Documents"); }
 std::string Sandbox::library() { return under("Library"); }

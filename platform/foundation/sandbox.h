@@ -17,6 +17,8 @@ public:
     // error). Unset, the home is $CLOUDVELTO_HOME, else ~/.cloudvelto/home, set up on first use
     // (in use by another process, it is used all the same, and that is said on standard error).
     static bool setHome(const std::string& home);
+    // The home used when none is set: $CLOUDVELTO_HOME, else ~/.cloudvelto/home.
+    static std::string defaultHome();
     // All of these may be called from any thread.
     static std::string home();
     // Whether a home is in use (set, or set up on first use) and `path` (absolute) lies inside it.
