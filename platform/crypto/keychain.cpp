@@ -99,13 +99,14 @@ bool writeKey(const Data& key) {
            fs::writeAtomically(keyPath(), file, 0600);
 }
 
-std::optional<Data> readKey() {
+// `plain` tells a key of 32 plain bytes: an earlier version's, or a sealed one cut short. It is
+// sealed in its place only once it has opened the items (load()), so that a cut key is never sealed
+// over as if it were the items' key.
+std::optional<Data> readKey(bool* plain = nullptr) {
     const auto file = fs::readFile(keyPath());
     if (!file) return std::nullopt;
-    if (file->size() == kKeySize) {   // a plain key: an earlier version's, sealed now when it can be
-        if (machineKey()) writeKey(*file);
-        return file;
-    }
+    if (plain) *plain = file->size() == kKeySize;
+    if (file->size() == kKeySize) return file;
     const auto wrap = machineKey();
     if (!wrap || file->size() < kKeyFormat.size() + kIvSize) return std::nullopt;
     const crypto::Bytes bytes(*file);
@@ -156,15 +157,20 @@ Items load() {
     }
     const auto file = fs::readFile(itemsPath());
     if (!file) return {};
-    const auto key = keyLost ? std::nullopt : loadKey(false);
-    if (auto items = read(key, *file)) return std::move(*items);
+    bool plain = false;
+    const auto key = keyLost ? std::nullopt : readKey(&plain);
+    if (auto items = read(key, *file)) {
+        if (plain && machineKey()) writeKey(*key);
+        return std::move(*items);
+    }
     fs::removeItem(itemsPath() + ".damaged");
     if (!fs::moveItem(itemsPath(), itemsPath() + ".damaged")) fs::removeItem(itemsPath());
     std::fprintf(stderr, "Keychain: %s cannot be opened with its key; set aside as %s.damaged\n", itemsPath().c_str(),
                  itemsPath().c_str());
-    if (!key && fs::exists(keyPath())) {
+    // A key that opens nothing (damaged, or the items' are) goes with them: the next store makes one.
+    if (fs::exists(keyPath())) {
         fs::removeItem(keyPath() + ".damaged");
-        fs::moveItem(keyPath(), keyPath() + ".damaged");
+        fs::setAsideDamaged(keyPath(), "Keychain", key ? "it does not open the items" : "it cannot be read as a key");
     }
     gSetAside = true;
     ++gSetAsideCount;

@@ -123,6 +123,8 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) 
         {"too short", [&] { rewrite(itemsPath(), [](Data& d) { d.resize(3); }); }},
         {"not ours", [&] { rewrite(itemsPath(), [](Data& d) { d = blob("<plist>nothing here</plist>"); }); }},
         {"key cut", [&] { rewrite(keyPath(), [](Data& d) { d.resize(16); }); }},
+        // As long as a plain key of an earlier version: never sealed over as if it were one.
+        {"key cut to a plain key's length", [&] { rewrite(keyPath(), [](Data& d) { d.resize(32); }); }},
         {"key gone", [&] { ASSERT_TRUE(fs::removeItem(keyPath())); }},
     };
     for (const Case& c : cases) {
@@ -131,9 +133,13 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) 
         EXPECT_FALSE(Keychain::takeSetAsideNotice());
         c.damage();
         const auto damaged = fs::readFile(itemsPath());
+        const auto damagedKey = fs::readFile(keyPath());
         EXPECT_EQ(Keychain::password("svc", "old"), std::nullopt);
         EXPECT_EQ(fs::readFile(itemsPath() + ".damaged"), damaged);
         EXPECT_FALSE(fs::exists(itemsPath()));
+        // The key that opened nothing goes with the items, as it was.
+        EXPECT_EQ(fs::readFile(keyPath() + ".damaged"), damagedKey);
+        EXPECT_FALSE(fs::exists(keyPath()));
 
         ASSERT_TRUE(Keychain::setPassword("svc", "new", blob("kept")));
         EXPECT_EQ(Keychain::password("svc", "new"), blob("kept"));
