@@ -985,10 +985,11 @@ std::optional<Value> KeyedUnarchiver::unarchive(ParsedArchive parsed, const Arch
 
 namespace {
 
-// The archive of a file. One the app keeps in its home that cannot be read, or whose bytes are no
-// keyed archive (cut, emptied, written over), is set aside, so that what is written next takes its
-// place (unless the reader sets it aside itself); an archive with damaged entries, or of other
-// classes than the reader takes, is left as it is.
+// The archive of a file. One the app keeps in its home that cannot be read, whose bytes are no
+// keyed archive (cut, emptied, written over), or whose value is damaged within, is set aside, so
+// that what is written next takes its place; when damaged entries were left out and the rest is
+// read, a copy is set aside and the file stays until it is written anew. A reader that sets a
+// damaged file aside itself is left to do so.
 std::optional<Value> unarchiveStored(const std::string& path, const ArchiveReading* reading, std::string_view key,
                                      std::size_t* skipped) {
     if (skipped) *skipped = 0;
@@ -997,11 +998,19 @@ std::optional<Value> unarchiveStored(const std::string& path, const ArchiveReadi
     const auto bytes = fs::readFile(path);
     if (!bytes) return std::nullopt;
     KeyedUnarchiver unarchiver = reading ? KeyedUnarchiver(*bytes, *reading) : KeyedUnarchiver(*bytes);
-    if (unarchiver.failed() && stored && !(reading && reading->readerSetsAside)) {
+    const bool tell = stored && !(reading && reading->readerSetsAside);
+    if (unarchiver.failed() && tell) {
         fs::setAsideDamaged(path, "keyed archive", "not a keyed archive");
         return std::nullopt;
     }
-    return unarchiveWith(unarchiver, key, skipped);
+    std::size_t left = 0;
+    auto value = unarchiveWith(unarchiver, key, &left);
+    if (skipped) *skipped = left;
+    if (tell && unarchiver.failed())
+        fs::setAsideDamaged(path, "keyed archive", "its value is damaged");
+    else if (tell && left > 0)
+        fs::keepDamagedCopy(path, "keyed archive", std::to_string(left) + " damaged entries were left out");
+    return value;
 }
 
 }  // namespace

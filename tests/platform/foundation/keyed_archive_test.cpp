@@ -364,6 +364,16 @@ TEST_F(KeyedArchiveFileTest, ArraysRoundTripThroughFiles) {
     EXPECT_EQ(fs::readText(path + ".damaged"), "garbage") << "a file of the home that is no archive is set aside";
     EXPECT_FALSE(fs::exists(path));
 
+    // An archive damaged within (its root refers past its objects) is set aside too.
+    ASSERT_TRUE(fs::writeAtomically(
+        path, std::string_view("<plist version=\"1.0\"><dict><key>$archiver</key><string>NSKeyedArchiver</string>"
+                               "<key>$version</key><integer>100000</integer><key>$top</key><dict><key>root</key>"
+                               "<dict><key>CF$UID</key><integer>9</integer></dict></dict><key>$objects</key>"
+                               "<array><string>$null</string></array></dict></plist>")));
+    EXPECT_FALSE(platform::readArrayFromArchiveFile(path));
+    EXPECT_TRUE(fs::exists(path + ".2.damaged")) << "set aside beside the earlier one";
+    EXPECT_FALSE(fs::exists(path));
+
     ASSERT_TRUE(fs::writeAtomically(path, std::string_view("garbage")));
     EXPECT_FALSE(platform::writeArrayToArchiveFile(path, Array{std::make_shared<platform::Object>()}));
     EXPECT_EQ(fs::readText(path), "garbage") << "a failed archive leaves the file alone";
