@@ -820,6 +820,8 @@ std::optional<platform::Data> archivedList(const CAFileList& list, std::int64_t 
 bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t mediaType) {
     ++listFileGeneration;   // before and after: a parse that overlaps the write is never taken for it
     const auto bytes = archivedList(list, mediaType);
+    // What cannot take the new list (a folder in its place, a file that may not be written) is set aside.
+    platform::fs::setAsideUnusable(path, "file lists");
     // A file that already holds these bytes (a record appended after the first 30, a list saved
     // again unchanged) is only stamped: its readers see the same content and date as after a write.
     const bool written = bytes && (listFileHoldsBytes(path, *bytes) || platform::fs::writeAtomically(path, *bytes));
