@@ -460,6 +460,8 @@ std::optional<std::string> setAsideDamaged(const std::string& path, std::string_
 
 bool keepDamagedCopy(const std::string& path, std::string_view owner, std::string_view reason) {
     const std::string aside = path + ".damaged";
+    // Read again as it was, the file is set aside and told already.
+    if (const auto kept = readFile(aside); kept && kept == readFile(path)) return true;
     removeItem(aside);
     const bool copied = copyItem(path, aside);
     std::fprintf(stderr, "%.*s: %s is damaged (%.*s); a copy was set aside as %s\n", static_cast<int>(owner.size()),

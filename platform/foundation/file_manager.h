@@ -81,7 +81,8 @@ std::optional<std::string> setAside(const std::string& path, std::string_view su
 // log): "<owner>: <path> is damaged (<reason>); it was set aside as <new path>". The new path, as setAside().
 std::optional<std::string> setAsideDamaged(const std::string& path, std::string_view owner, std::string_view reason);
 // For a damaged file whose intact part stays in use: a copy of it as `path` + ".damaged" (replacing
-// an earlier copy), with one line on standard error as above. False when no copy could be made.
+// an earlier copy), with one line on standard error as above; nothing when that copy holds the file
+// as it is (set aside and told already). False when no copy could be made.
 bool keepDamagedCopy(const std::string& path, std::string_view owner, std::string_view reason);
 // Why what is at `path` cannot serve as a stored file: a folder (or another kind of entry) in its
 // place, or a file this process may not both read and write. Nullopt when it can, or nothing is there.

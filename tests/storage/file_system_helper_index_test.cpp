@@ -113,8 +113,8 @@ TEST_F(IndexTest, RevisionsAreKeptForFoldersWithAListFile) {
     EXPECT_EQ(helper_->getFolderCachedTime(5, 0), 0);
 }
 
-// A change of an index file whose read left a damaged entry out, or that could not be read at all,
-// first sets the file aside as it was; the intact entries are written back.
+// A read of an index file that leaves a damaged entry out keeps a copy of the file as it was; so
+// does a change of one that could not be read at all; the intact entries are written back.
 TEST_F(IndexTest, ADamagedIndexIsSetAsideBeforeAChangeRewritesIt) {
     const std::string path = fscache::indexFilePath("fileLastRevIndex.plist");
     const std::string aside = path + ".damaged";
@@ -128,7 +128,7 @@ TEST_F(IndexTest, ADamagedIndexIsSetAsideBeforeAChangeRewritesIt) {
     *at = 0x0F;
     ASSERT_TRUE(platform::fs::writeAtomically(path, *bytes));
     EXPECT_EQ(FileSystemHelper::fileIndexGetLastRev(1), 11);   // a read keeps the intact entries
-    EXPECT_FALSE(platform::fs::exists(aside));                  // and writes nothing
+    EXPECT_EQ(platform::fs::readFile(aside), bytes);            // and a copy of the file
 
     helper_->fileIndexSaveLastRev(44, 4);
     EXPECT_EQ(platform::fs::readFile(aside), bytes);

@@ -200,6 +200,21 @@ TEST_F(FileManagerTest, LeftoversOfKilledWritesGoAndDamagedFilesStepAside) {
     EXPECT_EQ(fs::readText(file + ".2.damaged"), "second");
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::setAside(file));
+
+    // A file whose intact part stays in use: a copy, told once for the same bytes, however often read.
+    const auto keepCopy = [&] {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(fs::keepDamagedCopy(file, "test", "damaged within"));
+        return testing::internal::GetCapturedStderr();
+    };
+    ASSERT_TRUE(fs::writeAtomically(file, std::string_view("partly read")));
+    EXPECT_NE(keepCopy().find("a copy was set aside as " + file + ".damaged"), std::string::npos);
+    EXPECT_EQ(keepCopy(), "");
+    EXPECT_EQ(fs::readText(file + ".damaged"), "partly read");
+    EXPECT_EQ(fs::readText(file), "partly read");
+    ASSERT_TRUE(fs::writeAtomically(file, std::string_view("damaged again")));
+    EXPECT_NE(keepCopy().find("a copy was set aside"), std::string::npos);
+    EXPECT_EQ(fs::readText(file + ".damaged"), "damaged again");
 }
 
 TEST_F(FileManagerTest, ReadsOnlyFilesAndTextOnlyWhenUtf8) {
