@@ -1,7 +1,7 @@
 #!/bin/sh
 # The account service's limits store damaged in four ways before a launch (bytes that are no
 # database, a cut file, a table of other columns, a folder): each time it is set aside, the app
-# starts and the password sign-in, which the store counts, goes through.
+# starts and the password sign-in, which the store counts, goes through; the log says it was set aside.
 # Usage: damaged_accounts_db.sh HOST HOME
 host=$1 home=$2
 db="$home/emulator/accounts.db"
@@ -22,7 +22,8 @@ for damage in bytes cut columns folder; do
     echo "launch with $damage"
     printf 'login demo velto-demo-2026\nquit\n' > "$home/launch.script"
     "$host" --home "$home" --script "$home/launch.script" 2>"$home/stderr.txt" || status=1
-    grep -o "was set aside as [^ ]*accounts.db.damaged" "$home/stderr.txt" | sed 's|aside as .*/|aside as |'
+    # The emulator says it in the app's log.
+    grep -o "was set aside as [^ ]*accounts.db.damaged" "$home/cloudvelto.log" | sed 's|aside as .*/|aside as |'
     [ -e "$db.damaged" ] && [ -f "$db" ] && echo "$damage: set aside, a new store in its place"
 done
 exit $status
