@@ -13,8 +13,8 @@ rm -rf "$root" && mkdir -p "$root/home" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$root/home" || exit 1
 "$server" --data "$root/data" > "$root/server.out" 2>&1 &
 serving=$!
-for i in $(seq 120); do
-    grep -q "^CloudVelto emulator at " "$root/server.out" && break
+deadline=$(($(date +%s) + 120))
+until grep -q "^CloudVelto emulator at " "$root/server.out" || [ "$(date +%s)" -ge "$deadline" ]; do
     sleep 1
 done
 url=$(sed -n 's/^CloudVelto emulator at //p' "$root/server.out")

@@ -18,13 +18,11 @@ startFirst() {
     "$host" $homeArgs --free-space 1000000000000 < "$root/in" > "$root/first.out" 2>&1 &
     first=$!
     exec 3> "$root/in"
-    for i in $(seq 120); do
-        grep -q "^cloudvelto: home" "$root/first.out" && return 0
+    deadline=$(($(date +%s) + 120))
+    until grep -q "^cloudvelto: home" "$root/first.out"; do
+        [ "$(date +%s)" -lt "$deadline" ] || { echo "the first copy did not start"; cat "$root/first.out"; exit 1; }
         sleep 1
     done
-    echo "the first copy did not start"
-    cat "$root/first.out"
-    exit 1
 }
 second() {
     "$host" $homeArgs --script "$root/second.script" --free-space 1000000000000 2>&1 |
