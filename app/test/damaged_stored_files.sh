@@ -23,6 +23,9 @@
 # transfer queues' tests). A file of no bytes takes only a folder or no permission (emptied, cut or
 # flipped it is as it was), and so does a cached resource: it is kept as it was served, with
 # nothing to check its bytes against, so only what cannot be read at all is told from a whole one.
+# The received shares' list (filelist_folder_-10002) is not read at start but written anew from the
+# service's answer: cut, flipped or emptied it is written over whole; a folder, or a file that may
+# not be written, in its place is set aside first (its row).
 # A row whose launch is marked "?" is for a file the first session leaves or not, as its saves fell
 # (a list saved whole or with a journal, a download list written at its end): tried when there.
 #
