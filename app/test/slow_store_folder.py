@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
-"""Opens a folder while the file store's worker is held up by a slow disk, and checks that
-`wait 60 idle` waits for it: the folder's list is on the screen when the wait ends.
-
-The slow disk is a named pipe in the place of the store's list-date file, which the worker reads
-before it writes a loaded list and tells the screen: once the worker is reading it, the pipe gives
-it nothing for a few seconds, then the file's bytes. Nothing else changes in the app.
+"""Opens a folder with a named pipe in the place of the file store's list-date file, which the
+worker reads before it writes a loaded list and tells the screen: a pipe is no file, so the worker
+sets it aside with a line in the log, and `wait 60 idle` ends with the folder's list on the screen.
+Where the pipe is opened for reading first, it gives nothing for a few seconds (a slow disk), then
+the file's bytes: the wait still ends only once the list is on the screen.
 
   slow_store_folder.py HOST HOME DEVICE
 """
@@ -69,14 +68,17 @@ class Host:
             return answer
 
 
-def hold_reader(path, held):
-    """Once the worker reads the pipe, gives it nothing for SLOW_DISK_SECONDS, then the old bytes."""
+def hold_reader(path, held, done):
+    """Once the worker reads the pipe, gives it nothing for SLOW_DISK_SECONDS, then the old bytes;
+    ends when the pipe has been taken away or the session is over."""
     deadline = time.monotonic() + LIMIT_SECONDS
     while True:
         try:
             writer = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
             break
         except OSError as error:
+            if error.errno == errno.ENOENT or done.is_set():
+                return   # set aside, or never read
             if error.errno != errno.ENXIO or time.monotonic() > deadline:
                 raise
             time.sleep(0.01)   # until a reader opens the pipe
@@ -105,16 +107,21 @@ def main(host, home, device):
     os.rename(dates, dates + ".saved")
     os.mkfifo(dates)
     held = threading.Event()
-    holder = threading.Thread(target=hold_reader, args=(dates, held), daemon=True)
+    done = threading.Event()
+    holder = threading.Thread(target=hold_reader, args=(dates, held, done), daemon=True)
     holder.start()
     app.send("tap Documents", "wait 60 idle", "show", "quit")
     shown = app.answer_to("show")
     app.process.wait(LIMIT_SECONDS)
+    done.set()
     holder.join(LIMIT_SECONDS)
     print("\n".join(l for l in app.lines if l is not None))
-    if not held.is_set():
-        sys.exit("the worker never read the list-date file")
-    print("the worker read the list-date file from the slow disk")
+    if held.is_set():
+        print("the pipe was opened for reading and gave nothing for a while")
+    with open(os.path.join(home, "cloudvelto.log"), encoding="utf-8", errors="replace") as log:
+        said = any(DATES_FILE in line and "set aside" in line for line in log)
+    if os.path.exists(dates + ".damaged") and said:
+        print("the pipe in the list-date file's place was set aside with a line in the log")
     if any('"welcome.txt"' in line for line in shown):
         print("after wait idle the folder's list is on the screen")
     else:
