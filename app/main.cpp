@@ -25,6 +25,7 @@
 #include "app/security_commands.h"
 #include "app/adbanner_command.h"
 #include "app/advert_command.h"
+#include "app/turn_command.h"
 #include "app/video_command.h"
 
 #include <sys/stat.h>
@@ -60,5 +61,6 @@ int main(int argc, char** argv) {
     commands.push_back(host::accountSecurityCommand());
     commands.push_back(host::adBannerCommand());
     commands.push_back(host::advertCommand());
+    commands.push_back(host::turnCommand());
     host::exitProgram(host::run(argc, argv, commands));
 }

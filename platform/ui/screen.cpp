@@ -18,13 +18,14 @@ struct DeviceClass {
     const char* name;
     double width, height, scale;   // portrait, in points
     DeviceIdiom idiom;
+    InterfaceOrientation held;     // how the device is held at start
 };
 
 constexpr DeviceClass kDeviceClasses[] = {
-    {"phone", 320, 568, 2, DeviceIdiom::Phone},
-    {"phone-4.7", 375, 667, 2, DeviceIdiom::Phone},
-    {"phone-5.5", 414, 736, 3, DeviceIdiom::Phone},
-    {"tablet", 768, 1024, 2, DeviceIdiom::Pad},
+    {"phone", 320, 568, 2, DeviceIdiom::Phone, InterfaceOrientation::Portrait},
+    {"phone-4.7", 375, 667, 2, DeviceIdiom::Phone, InterfaceOrientation::Portrait},
+    {"phone-5.5", 414, 736, 3, DeviceIdiom::Phone, InterfaceOrientation::Portrait},
+    {"tablet", 768, 1024, 2, DeviceIdiom::Pad, InterfaceOrientation::LandscapeRight},
 };
 constexpr std::size_t kPhone = 0;
 constexpr std::size_t kTablet = 3;
@@ -47,7 +48,7 @@ void setDeviceIdiom(DeviceIdiom idiom) {
 
 }  // namespace
 
-Screen::Screen() : device_(Device::isTablet() ? kTablet : kPhone) {
+Screen::Screen() : device_(Device::isTablet() ? kTablet : kPhone), orientation_(kDeviceClasses[device_].held) {
     Image::setScreenScale(kDeviceClasses[device_].scale);
 }
 
@@ -63,7 +64,7 @@ bool Screen::selectDevice(std::string_view deviceClass) {
     {
         std::lock_guard lock(mutex_);
         device_ = static_cast<std::size_t>(found - std::begin(kDeviceClasses));
-        orientation_ = InterfaceOrientation::Portrait;
+        orientation_ = found->held;
     }
     setDeviceIdiom(found->idiom);
     Image::setScreenScale(found->scale);

@@ -43,8 +43,9 @@ public:
     static Screen& main();
 
     // Device classes: "phone" 320×568 points at scale 2, "phone-4.7" 375×667 at 2, "phone-5.5"
-    // 414×736 at 3, "tablet" 768×1024 at 2. Selecting one also sets the device profile's idiom and
-    // the image scale preferred for named images, and returns to portrait. False, and no change,
+    // 414×736 at 3 (portrait sizes), "tablet" 768×1024 at 2. A phone is held in portrait, the tablet
+    // in landscape right (1024×768). Selecting one also sets the device profile's idiom and the image
+    // scale preferred for named images, and turns to the way the class is held. False, and no change,
     // for an unknown name.
     bool selectDevice(std::string_view deviceClass);
     std::string deviceClass() const;
@@ -78,7 +79,7 @@ private:
 
     mutable std::mutex mutex_;
     std::size_t device_;   // index in the table of device classes
-    InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+    InterfaceOrientation orientation_;
     bool statusBarHidden_ = false;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     double brightness_ = 0.5;
