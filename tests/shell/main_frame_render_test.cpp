@@ -89,8 +89,8 @@ TEST_F(TabletFrameRenderTest, SectionColumnWithTheSelectedSectionBesideTheWhiteD
     const Rect heart = master->heartBtn->convertRectToView(master->heartBtn->bounds(), nullptr);
     EXPECT_TRUE(shelltest::showsColor(image, Rect(cloud.minX() + 2, cloud.minY() + 2, 6, 6), selected));
     EXPECT_FALSE(shelltest::showsColor(image, Rect(heart.minX() + 2, heart.minY() + 2, 6, 6), selected));
-    EXPECT_TRUE(shelltest::showsColor(image, Rect(700, 900, 20, 20), Color::white()));
-    EXPECT_FALSE(shelltest::showsColor(image, Rect(700, 900, 20, 20), column));
+    EXPECT_TRUE(shelltest::showsColor(image, Rect(900, 600, 20, 20), Color::white()));
+    EXPECT_FALSE(shelltest::showsColor(image, Rect(900, 600, 20, 20), column));
 
     ui.tap("心标文件");   // the background slides under the starred section
     ui.advance(0.5);

@@ -300,7 +300,7 @@ TEST_F(StyledAlertTest, TabletCentresTheBoxInItsWideWindow) {
     auto alert = alertWith({StyledAlertButtonTypeCancel, StyledAlertButtonTypeDefault}, "平板", "一行");
     present(alert);
     const double W = alert->bounds().width(), H = alert->bounds().height();
-    EXPECT_DOUBLE_EQ(W, 768);
+    EXPECT_DOUBLE_EQ(W, 1024);
     const Rect box = alert->containerView()->frame();
     EXPECT_EQ(box, Rect((W - 300) / 2, (H - alert->preferredHeight()) / 2, 300, alert->preferredHeight()));
     EXPECT_EQ(alert->buttons()[1]->frame().width(), 150);

@@ -144,7 +144,7 @@ TEST_F(LoginKeyboardTest, RendersThePhoneFormRaisedAndTheTabletLogin) {
     EXPECT_EQ(tablet->nibName(), "LoginViewController_iPad");
     pressBackground(*tablet);
     shot = ui.screenshot();
-    EXPECT_EQ(shot.pixelWidth(), 768 * 2);
+    EXPECT_EQ(shot.pixelWidth(), 1024 * 2);
     // The tablet keeps the layout's blue login button, the logo band shows at the top.
     const auto button = tablet->login_Button->convertRectToView(tablet->login_Button->bounds(), nullptr);
     EXPECT_TRUE(near(pixel(shot, button.midX(), button.maxY() - 3), Color::rgb(59, 143, 229)));

@@ -292,7 +292,7 @@ TEST_F(ActionSheetTest, OnTabletsASheetFromARectIsACardWithoutCancel) {
     const Rect frame = upload->convertRectToView(upload->bounds(), nullptr);
     EXPECT_EQ(frame.width(), ActionSheet::kCardWidth);
     EXPECT_GT(frame.minY(), 140);
-    tap({600, 900});
+    tap({900, 600});
     advanceAndRun(ActionSheet::kAnimationDuration);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheetDelegate->calls, (Log{"willPresent", "didPresent", "clicked 3", "willDismiss 3", "didDismiss 3"}));

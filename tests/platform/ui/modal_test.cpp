@@ -92,10 +92,10 @@ TEST_F(ModalTest, SheetsShowOverTheirPresenterOnTabletsOnly) {
     };
     const Case cases[] = {
         {"phone", ModalPresentationStyle::FormSheet, {}, {0, 0, 320, 568}, false},
-        {"tablet", ModalPresentationStyle::FullScreen, {}, {0, 0, 768, 1024}, false},
-        {"tablet", ModalPresentationStyle::FormSheet, {}, {114, 202, 540, 620}, true},
-        {"tablet", ModalPresentationStyle::FormSheet, {400, 300}, {184, 362, 400, 300}, true},
-        {"tablet", ModalPresentationStyle::PageSheet, {}, {0, 0, 768, 1024}, true},
+        {"tablet", ModalPresentationStyle::FullScreen, {}, {0, 0, 1024, 768}, false},
+        {"tablet", ModalPresentationStyle::FormSheet, {}, {242, 74, 540, 620}, true},
+        {"tablet", ModalPresentationStyle::FormSheet, {400, 300}, {312, 234, 400, 300}, true},
+        {"tablet", ModalPresentationStyle::PageSheet, {}, {128, 0, 768, 768}, true},
     };
     for (const auto& c : cases) {
         Screen::main().selectDevice(c.device);
@@ -167,10 +167,10 @@ TEST_F(PopoverTest, AnOutsideTapAsksTheDelegateThenDismisses) {
     EXPECT_TRUE(delegate->calls.empty());
     // Outside: refused, then allowed.
     delegate->allow = false;
-    uitest::UiTest::tap({600, 900});
+    uitest::UiTest::tap({900, 600});
     EXPECT_TRUE(popover->isPopoverVisible());
     delegate->allow = true;
-    uitest::UiTest::tap({600, 900});
+    uitest::UiTest::tap({900, 600});
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(delegate->calls, (Log{"should", "should"}));
     EXPECT_EQ(take(), (Log{"content willDisappear+"}));
@@ -237,11 +237,11 @@ TEST_F(PopoverTest, TheBoxGoesOnTheFirstAllowedSideWhereItFits) {
     };
     const Case cases[] = {
         {{100, 100, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionUp, {20, 153, 200, 100}},
-        {{100, 950, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionDown, {20, 837, 200, 100}},
+        {{100, 700, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionDown, {20, 587, 200, 100}},
         {{100, 500, 40, 40}, PopoverArrowDirectionLeft | PopoverArrowDirectionRight, PopoverArrowDirectionLeft,
          {153, 470, 200, 100}},
-        {{700, 500, 40, 40}, PopoverArrowDirectionLeft | PopoverArrowDirectionRight, PopoverArrowDirectionRight,
-         {487, 470, 200, 100}},
+        {{950, 500, 40, 40}, PopoverArrowDirectionLeft | PopoverArrowDirectionRight, PopoverArrowDirectionRight,
+         {737, 470, 200, 100}},
     };
     for (const auto& c : cases) {
         auto popover = std::make_shared<PopoverController>(make("content"));

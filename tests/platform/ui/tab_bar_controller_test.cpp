@@ -146,8 +146,8 @@ TEST_F(SplitViewControllerTest, MasterBesideDetailOnTabletsOnly) {
     EXPECT_EQ(master->splitViewController(), split);
     showRoot(split);
     EXPECT_FALSE(split->isCollapsed());
-    EXPECT_EQ(master->view()->frame(), Rect(0, 0, 320, 1024));
-    EXPECT_EQ(detail->view()->frame(), Rect(321, 0, 447, 1024));
+    EXPECT_EQ(master->view()->frame(), Rect(0, 0, 320, 768));
+    EXPECT_EQ(detail->view()->frame(), Rect(321, 0, 703, 768));
     take();
 
     auto other = make("other");

@@ -117,12 +117,14 @@ TEST_F(WindowTest, DeviceClassesGiveScreenSizeScaleAndIdiom) {
         Rect bounds;
         double scale;
         bool tablet;
+        InterfaceOrientation held;
     };
+    // A phone is held upright, the tablet in landscape.
     const Case cases[] = {
-        {"phone", {0, 0, 320, 568}, 2, false},
-        {"phone-4.7", {0, 0, 375, 667}, 2, false},
-        {"phone-5.5", {0, 0, 414, 736}, 3, false},
-        {"tablet", {0, 0, 768, 1024}, 2, true},
+        {"phone", {0, 0, 320, 568}, 2, false, InterfaceOrientation::Portrait},
+        {"phone-4.7", {0, 0, 375, 667}, 2, false, InterfaceOrientation::Portrait},
+        {"phone-5.5", {0, 0, 414, 736}, 3, false, InterfaceOrientation::Portrait},
+        {"tablet", {0, 0, 1024, 768}, 2, true, InterfaceOrientation::LandscapeRight},
     };
     auto& screen = Screen::main();
     for (const auto& c : cases) {
@@ -130,6 +132,7 @@ TEST_F(WindowTest, DeviceClassesGiveScreenSizeScaleAndIdiom) {
         ASSERT_TRUE(screen.selectDevice(c.name));
         EXPECT_EQ(screen.deviceClass(), c.name);
         EXPECT_EQ(screen.bounds(), c.bounds);
+        EXPECT_EQ(screen.orientation(), c.held);
         EXPECT_EQ(screen.scale(), c.scale);
         EXPECT_EQ(platform::Device::isTablet(), c.tablet);
         EXPECT_EQ(platform::Device::profile().model, c.tablet ? "iPad" : "iPhone");
