@@ -386,10 +386,12 @@ bool onTheScreen(const std::shared_ptr<View>& view) {
 }
 
 // A pushed screen whose own left items take the place of the bar's back button goes back through
-// the first of them (after any spaces) when it is an image or "返回", as a person would tap it.
+// the first of them (after any spaces) when it is an image or "返回", as a person would tap it; a
+// screen with nothing below it (a popover's first screen) only through a "返回" that closes it.
 std::shared_ptr<View> ownBackItem(const NavigationBar& bar) {
     const auto top = bar.topItem();
-    if (!top || !bar.backItem() || top->hidesBackButton()) return nullptr;
+    if (!top || (bar.backItem() && top->hidesBackButton())) return nullptr;
+    const bool first = !bar.backItem();
     for (const auto& item : top->leftBarButtonItems()) {
         if (!item || item->isFixedSpace() || item->isFlexibleSpace()) continue;
         const auto view = bar.viewForItem(*item);
@@ -397,9 +399,9 @@ std::shared_ptr<View> ownBackItem(const NavigationBar& bar) {
         auto button = firstButton(view);
         if (!button) button = view;
         // A titled item ("全选", "取消", ...) is an action of the screen, not its way back.
-        if (const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
-            titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回")
-            break;
+        const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+        if (titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回") break;
+        if (first && !(titled && titled->currentTitle() == "返回")) break;
         if (onTheScreen(button)) return button;
         break;
     }
@@ -436,7 +438,8 @@ void back() {
     for (const auto& found : driver().findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
         auto way = wayBack(static_cast<NavigationBar&>(*found));
         if (!way) continue;
-        if (!button) button = way;
+        // A way a touch reaches before one under a popover's shade.
+        if (!button || (!takesTouches(*button) && takesTouches(*way))) button = way;
         // The bar's column: the navigation screen's view it tops. Of columns over each other the top one.
         const auto screen = found->superview();
         if (lastActedAt() && screen && onScreen(*screen).contains(*lastActedAt()) && takesTouches(*way)) column = way;

@@ -12,6 +12,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
@@ -50,6 +52,26 @@ bool holdsScreen(const View& view) {
     for (const auto& sub : view.subviews())
         if (holdsScreen(*sub)) return true;
     return false;
+}
+
+// The top of the highest tool bar or tab bar shown along the bottom of the host's area (in the
+// host's coordinates), or the area's bottom: a message at the bottom stands above the bar's buttons.
+double bottomAboveBars(const View& host, const Rect& area) {
+    double bottom = area.maxY();
+    std::vector<const View*> open{&host};
+    while (!open.empty()) {
+        const View* view = open.back();
+        open.pop_back();
+        for (const auto& sub : view->subviews()) {
+            if (sub->isHidden() || sub->alpha() <= 0 || ToastOverlay::isToast(*sub)) continue;
+            open.push_back(sub.get());
+            if (!dynamic_cast<const Toolbar*>(sub.get()) && !dynamic_cast<const TabBar*>(sub.get())) continue;
+            const Rect box = sub->convertRectToView(sub->bounds(), &host);
+            if (box.maxY() >= area.maxY() - 1 && box.minY() > area.midY() && box.intersection(area).width() >= area.width() / 2)
+                bottom = std::min(bottom, box.minY());
+        }
+    }
+    return bottom;
 }
 
 }  // namespace
@@ -104,7 +126,7 @@ void ToastOverlay::showToast(const std::shared_ptr<View>& host, const std::share
     toast->setTag(kToastTag);
     const Rect area = areaFor(*host);
     const double height = toast->frame().size.height;
-    const double y = position == "bottom" ? area.maxY() - height / 2 - kVerticalPadding : area.midY();
+    const double y = position == "bottom" ? bottomAboveBars(*host, area) - height / 2 - kVerticalPadding : area.midY();
     toast->setCenter({area.midX(), y});
     if (Device::systemVersionNumber() < 8.0 && dynamic_cast<Window*>(host.get()))
         toast->setTransform(AffineTransform::rotation(uprightTurnForOrientation(Screen::main().orientation())));

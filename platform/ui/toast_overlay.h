@@ -1,5 +1,6 @@
 // The toast overlay: shows a view over a host view for a while. The view is centred in the host
-// ("center") or at its bottom edge ("bottom"; any other position is taken as "center"), added on
+// ("center") or at its bottom edge, above a tool bar or tab bar shown there ("bottom"; any other
+// position is taken as "center"), added on
 // top, faded in over 0.2 s, kept for the duration, faded out over 0.2 s and removed, all on the
 // platform clock. A view taken out of its host meanwhile stays out. One toast shows at a time: a
 // new one takes the place of the one still showing, which goes at once. On systems older than 8.0

@@ -238,9 +238,14 @@ void MusicPlayController::resetDisplay() {
     musicAuthorLabel->setText("");
     playSlider->setProgress(0);
     musicNameLabel->setText("无音乐");
-    playSongBtn->setImage(platform::Image::named("musicPlay"));
+    showPlayButton(false);
     if (const char* image = playerModeImage(playerEngine().curMode()))
         cycleModelBtn->setImage(platform::Image::named(image));
+}
+
+void MusicPlayController::showPlayButton(bool playing) {
+    playSongBtn->setImage(platform::Image::named(playing ? "musicPause" : "musicPlay"));
+    playSongBtn->setAccessibilityLabel(playing ? "暂停" : "播放");
 }
 
 std::string MusicPlayController::timeText(std::int64_t seconds) {
@@ -267,9 +272,9 @@ void MusicPlayController::showPosition(std::int64_t index) {
     nextSongBtn->setEnabled(static_cast<std::int64_t>(fileLists.size()) != index + 1);
     const auto status = playerEngine().playerStatus();
     if (status == AudioPlayManager::Loading || status == AudioPlayManager::Playing)
-        playSongBtn->setImage(platform::Image::named("musicPause"));
+        showPlayButton(true);
     else if (status == AudioPlayManager::Paused)
-        playSongBtn->setImage(platform::Image::named("musicPlay"));
+        showPlayButton(false);
     playSongBtn->setEnabled(true);
 }
 
@@ -392,9 +397,9 @@ void MusicPlayController::observeEngine(bool on) {
                 self->currentFile.reset();
             if (self->fileLists.empty() || !self->playSongBtn) return;
             if (state == AudioPlayManager::Loading || state == AudioPlayManager::Playing)
-                self->playSongBtn->setImage(platform::Image::named("musicPause"));
+                self->showPlayButton(true);
             else if (state == AudioPlayManager::Paused)
-                self->playSongBtn->setImage(platform::Image::named("musicPlay"));
+                self->showPlayButton(false);
         });
     }));
     engineObservers_.push_back(center.observe(APMAudioPlayingIndexChangedNotification, nullptr, [weak](const auto& note) {
@@ -455,10 +460,10 @@ void MusicPlayController::playSongClick() {
     if (status == AudioPlayManager::Paused) {
         songStarter() = selfPlayer();
         engine.play();
-        playSongBtn->setImage(platform::Image::named("musicPause"));
+        showPlayButton(true);
     } else if (status == AudioPlayManager::Playing) {
         engine.pause();
-        playSongBtn->setImage(platform::Image::named("musicPlay"));
+        showPlayButton(false);
     }
 }
 

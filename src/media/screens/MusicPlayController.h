@@ -95,6 +95,8 @@ protected:
 
 private:
     void observeEngine(bool on);
+    // The play button shows, and is named by, what a tap does: "暂停" while playing, else "播放".
+    void showPlayButton(bool playing);
     std::shared_ptr<MusicPlayController> selfPlayer();
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> engineObservers_;
 };

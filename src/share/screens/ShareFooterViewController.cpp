@@ -581,6 +581,8 @@ void ShareFooterViewController_iPad::copyUrl() {
         return;
     }
     copyText(imgUrl);
+    // The link is taken: the panel closes, so that its message stands in the column it came from.
+    hidePopoverController();
     showShareToast(ShareToastKind::BottomLong, "已复制到剪贴板——可粘贴到其它地方");
 }
 
