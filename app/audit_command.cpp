@@ -170,6 +170,7 @@ public:
         checkOutside();
         checkRows();
         checkRowsUnderBars();
+        checkRowsInStatusBand();
         checkBarBands();
         checkBlocker();
         checkImagesOverTexts();
@@ -347,6 +348,30 @@ private:
                     break;
                 }
             }
+        }
+    }
+
+    // No list shows its rows where the status bar is: the band above every column's bar lies outside
+    // each list's visible area, so what a row shows (a text, a picture) drawn there with nothing
+    // opaque painted over it is a row seen through the band.
+    void checkRowsInStatusBand() {
+        const Rect band = platform::ui::Screen::main().statusBarFrame();
+        if (band.isEmpty()) return;
+        for (const auto& shown : shown_) {
+            const View& view = *shown.view;
+            if (!rowAndList(view).first) continue;
+            Rect rect;
+            if (const auto* label = dynamic_cast<const Label*>(&view))
+                rect = text(*label).empty() ? Rect{} : label->convertRectToView(drawnText(*label), nullptr);
+            else if (const auto* image = dynamic_cast<const platform::ui::ImageView*>(&view))
+                rect = image->displayedImage().isNull() ? Rect{} : shown.visible;
+            rect = rect.intersection(shown.visible).intersection(band);
+            if (area(rect) < kOverlapArea) continue;
+            const bool covered = std::any_of(shown_.begin(), shown_.end(), [&](const Shown& over) {
+                return over.order > shown.order && !over.view->isDescendantOfView(shown.view) &&
+                       (isOpaqueCover(*over.view) || isPaintedBar(*over.view)) && over.visible.contains(rect);
+            });
+            if (!covered) findings_.push_back("row drawn in the status bar's band: " + line(view));
         }
     }
 

@@ -1,4 +1,6 @@
 #include "shell/MainViewController_iPad.h"
+
+#include "platform/ui/screen.h"
 #include "share/screens/ShareListTables.h"
 
 #include "discovery/web/SquareViewController_iPad.h"
@@ -240,6 +242,13 @@ void MainViewController_iPad::TranslateCurViewController(const std::shared_ptr<p
         // The list screens need their appearance calls: the navigation is always a child here.
         addChildViewController(nav);
         leftContentView->addSubview(nav->view());
+        // The band above the list's bar is the status bar's: rows scrolled up under the bar are not
+        // seen through it.
+        auto band = std::make_shared<platform::ui::View>(
+            Rect(0, 0, leftContentView->bounds().width(), platform::ui::Screen::kStatusBarHeight));
+        band->setBackgroundColor(platform::Color::white());
+        band->setAutoresizingMask(platform::ui::View::FlexibleWidth);
+        leftContentView->addSubview(band);
         // Made after the frame appeared (a relaunch signed in silently): the navigation appears
         // with its view, or its screens never hear that they are shown and never load.
         if (isShown()) {
