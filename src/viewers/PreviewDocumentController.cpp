@@ -93,8 +93,10 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.downloadPrecentLabel = previewDocLabel({40, 270, 120, 20});
         o.downloadedSizeLabel = previewDocLabel({160, 270, 120, 20});
         o.downloadStateLabel = previewDocLabel({20, 300, 280, 24});
-        o.openWayTieLabel = previewDocLabel({20, 330, 280, 40});
+        // Room for its two lines, down to the error text below.
+        o.openWayTieLabel = previewDocLabel({20, 330, 280, 50});
         o.openWayTieLabel->setNumberOfLines(0);
+        o.openWayTieLabel->setLineBreakMode(platform::LineBreakMode::WordWrap);
         o.openWayTieLabel->setText("该文件暂不支持在线查看，请使用其他应用打开");
         o.errOutput = previewDocLabel({20, 380, 280, 24});
         o.pauseDownloadButton = previewDocButton({120, 300, 80, 32}, "暂停");
