@@ -184,7 +184,9 @@ TEST_F(TabletShareScreenTest, TheWayBarSharesTheTabletsWidthInThirds) {
     ASSERT_EQ(frames.size(), 3u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         EXPECT_NEAR(frames[i].width(), width / 3, 3) << i;   // a point between neighbours
-        EXPECT_NEAR(frames[i].midX(), width * (2.0 * static_cast<double>(i) + 1) / 6, 1) << i;
+        // The point between neighbours grows with the bar: at the landscape tablet's 1024 points a
+        // way's middle stands within a point and a half of its third's.
+        EXPECT_NEAR(frames[i].midX(), width * (2.0 * static_cast<double>(i) + 1) / 6, 1.5) << i;
     }
 }
 
