@@ -362,13 +362,18 @@ TEST_F(TabletRecentUploadsTest, TheTabletShowsTheSameFeedScaledToItsWidth) {
     signIn("tabletuploader");
     const auto feed = openFeed();
     ASSERT_GE(sections(*feed).size(), 3u);
-    EXPECT_NE(ui.findByText("云盘/照片"), nullptr) << ui.outline();
     const double width = window->bounds().width();
     std::int64_t photoEntry = -1;
     for (std::size_t i = 0; i < feed->dataListSource.size(); ++i)
         if (std::dynamic_pointer_cast<CAResGroupSpaceRecode>(feed->dataListSource[i])->mediaType == 1)
             photoEntry = static_cast<std::int64_t>(i);
     ASSERT_GE(photoEntry, 0);
+    // The landscape tablet shows fewer entries at once: the last one, the photo entry, shows its
+    // path in its footer once the list is scrolled to its end.
+    const auto table = feed->dataTableView();
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
+    settleScreens();
+    EXPECT_NE(ui.findByText("云盘/照片"), nullptr) << ui.outline();
     EXPECT_NEAR(feed->personSpaceListWorker->heightForItem(platform::ui::IndexPath::forRow(0, entrySection(*feed, photoEntry))),
                 width / 320 * 75, 0.01);
     keepRender("recent-uploads-tablet.png");
