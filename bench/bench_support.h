@@ -39,19 +39,41 @@ inline void manyShortRepetitions(benchmark::internal::Benchmark* side) {
     side->Repetitions(kShortRepetitions)->MinTime(0.2);
 }
 
-// What a benchmark compares: sides against each other, or one long run against a bound.
-enum class Runs { Sides, One };
+// What a benchmark compares: sides against each other (their medians, or the median of each round's
+// ratio, bench::runInRounds), or one long run against a bound.
+enum class Runs { Sides, Rounds, One };
+
+// Rounds of bench::runInRounds unless the command line gives its own (--benchmark_repetitions=N).
+inline constexpr int kRounds = 15;
+inline int& roundsAsked() {
+    static int rounds = kRounds;
+    return rounds;
+}
 
 // Initialises the library with the shared defaults, each unless the command line gives its own:
 // for sides, repetitions interleaved at random, an untimed pass of each side before its first timed
-// repetition (at least one iteration, more while they take under 0.1 s), five repetitions; for one
-// run, one repetition and no untimed pass. False on a bad argument.
+// repetition (at least one iteration, more while they take under 0.1 s), five repetitions; for
+// rounds, the same with one repetition a round and fifteen rounds (the command line's repetitions
+// are the rounds); for one run, one repetition and no untimed pass. False on a bad argument.
 inline bool initialize(int argc, char** argv, Runs runs = Runs::Sides) {
     std::vector<char*> args(argv, argv + argc);
+    static const std::string kRepetitionsFlag = "--benchmark_repetitions=";
+    if (runs == Runs::Rounds)
+        for (auto arg = args.begin() + 1; arg != args.end(); ++arg)
+            if (std::strncmp(*arg, kRepetitionsFlag.c_str(), kRepetitionsFlag.size()) == 0) {
+                roundsAsked() = std::max(1, std::atoi(*arg + kRepetitionsFlag.size()));
+                args.erase(arg);
+                break;
+            }
     static std::string sides[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_min_warmup_time=0.1",
-                                  "--benchmark_repetitions=" + std::to_string(kRepetitions)};
-    static std::string one[] = {"--benchmark_min_warmup_time=0", "--benchmark_repetitions=1"};
-    for (std::string& flag : runs == Runs::Sides ? std::span<std::string>(sides) : std::span<std::string>(one)) {
+                                  kRepetitionsFlag + std::to_string(kRepetitions)};
+    static std::string rounds[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_min_warmup_time=0.1",
+                                   kRepetitionsFlag + "1"};
+    static std::string one[] = {"--benchmark_min_warmup_time=0", kRepetitionsFlag + "1"};
+    const std::span<std::string> defaults = runs == Runs::Sides    ? std::span<std::string>(sides)
+                                            : runs == Runs::Rounds ? std::span<std::string>(rounds)
+                                                                   : std::span<std::string>(one);
+    for (std::string& flag : defaults) {
         const std::string name = flag.substr(0, flag.find('=') + 1);
         if (std::none_of(args.begin() + 1, args.end(), [&](const char* arg) { return std::strncmp(arg, name.c_str(), name.size()) == 0; }))
             args.insert(args.begin() + 1, flag.data());
@@ -206,6 +228,75 @@ inline double pairedRatio(const std::vector<double>& numerators, const std::vect
     for (std::size_t round = 0; round < std::min(numerators.size(), denominators.size()); ++round)
         if (denominators[round] > 0) ratios.push_back(numerators[round] / denominators[round]);
     return median(std::move(ratios));
+}
+
+// Each round's repetition of every side, kept by the side's function name and its full name; the
+// console report of the first round's context only.
+class RoundsReporter : public benchmark::ConsoleReporter {
+public:
+    using Time = Ratio::Time;
+    bool ReportContext(const Context& context) override { return reported_ || (reported_ = ConsoleReporter::ReportContext(context)); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) {
+                failed.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
+            for (const Time time : {Time::Real, Time::Cpu}) {
+                const double value = time == Time::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                for (const std::string& name : {run.run_name.function_name, run.run_name.str()}) {
+                    auto& side = figures[{name, time}];
+                    side.resize(round, 0);   // a round it missed counts for no ratio
+                    side.push_back(value);
+                }
+            }
+        }
+    }
+    std::map<std::pair<std::string, Time>, std::vector<double>> figures;
+    std::vector<std::string> failed;   // repetitions that ended in an error
+    std::size_t round = 0;
+
+private:
+    bool reported_ = false;
+};
+
+// Runs the benchmarks initialised with Runs::Rounds in rounds, each round every side once (after its
+// untimed pass) in a random order, and checks each ratio as the median of the rounds' own: a round's
+// figures are taken within a few seconds, so a slow spell of the machine falls on both sides of it,
+// where the ratio of the sides' medians can weigh a fast repetition of one side against a slow one of
+// the other. Prints "<label>: <median of the rounds' ratios> (limit <= L)" with the sides' medians
+// beside it, then "limits: met" or "limits: NOT met"; the process's exit status, 0 when met. The
+// library is shut down after.
+inline int runInRounds(const std::vector<Ratio>& ratios) {
+    RoundsReporter reporter;
+    for (reporter.round = 0; reporter.round < static_cast<std::size_t>(roundsAsked()); ++reporter.round)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    bool met = reporter.failed.empty();
+    for (const std::string& failure : reporter.failed) std::printf("failed: %s\n", failure.c_str());
+    for (const Ratio& ratio : ratios) {
+        const auto top = reporter.figures.find({ratio.numerator, ratio.time});
+        const auto bottom = reporter.figures.find({ratio.denominator, ratio.time});
+        const double value = top == reporter.figures.end() || bottom == reporter.figures.end()
+                                 ? 0
+                                 : pairedRatio(top->second, bottom->second);
+        if (value <= 0) {
+            std::printf("%s: not measured\n", ratio.label.c_str());
+            met = false;
+            continue;
+        }
+        const bool over = ratio.limit != kNoLimit && value > ratio.limit;
+        std::printf("%s: %.2f, the median of %d rounds' ratios (", ratio.label.c_str(), value, roundsAsked());
+        if (ratio.limit == kNoLimit) std::printf("no limit");
+        else std::printf("limit <= %.2g", ratio.limit);
+        std::printf("; the sides' medians %.4g and %.4g)%s\n", median(top->second), median(bottom->second),
+                    over ? ": over the limit" : "");
+        met = met && !over;
+    }
+    std::printf("limits: %s\n", met ? "met" : "NOT met");
+    return met ? 0 : 1;
 }
 
 }  // namespace bench

@@ -1,7 +1,9 @@
 // The file browser scrolled through cached folders of 1,000 and 10,000 entries, against the same
 // table (the same "FileListCell" rows, filled with the same texts) on a plain data source over the
 // same records. Each run reports the time per row shown; the browser's row model is a view over its
-// entries, so its cost per row stays flat as the folder grows.
+// entries, so its cost per row stays flat as the folder grows. Each ratio is the median of fifteen
+// rounds' own, each round one repetition of every side in a random order: the repetitions of both
+// sides fall at two speeds when the machine is loaded, and a round's two are taken seconds apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -146,7 +148,7 @@ BENCHMARK(BM_PlainDataSource)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
-    if (!bench::initialize(argc, argv)) return 1;
-    return bench::runChecked({{"BM_FileBrowser/1000", "BM_PlainDataSource/1000", "file browser / plain data source, 1,000 rows", 1.5},
+    if (!bench::initialize(argc, argv, bench::Runs::Rounds)) return 1;
+    return bench::runInRounds({{"BM_FileBrowser/1000", "BM_PlainDataSource/1000", "file browser / plain data source, 1,000 rows", 1.5},
                               {"BM_FileBrowser/10000", "BM_PlainDataSource/10000", "file browser / plain data source, 10,000 rows", 1.5}});
 }
