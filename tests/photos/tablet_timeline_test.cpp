@@ -110,7 +110,7 @@ TEST_F(TabletTimelineTest, DaysAreGroupedNewestFirstWithRowsOfSeven) {
     ASSERT_TRUE(cell->dataTabelView);
     EXPECT_EQ(cell->dataTabelView->numberOfCells(), 7);
     EXPECT_DOUBLE_EQ(cell->dataTabelView->contentSize().height, 119);
-    EXPECT_DOUBLE_EQ(cell->dataTabelView->frame().width(), 768);
+    EXPECT_DOUBLE_EQ(cell->dataTabelView->frame().width(), 1024);   // the landscape screen's width
     EXPECT_DOUBLE_EQ(cell->dataTabelView->frame().height(), 119);
     EXPECT_DOUBLE_EQ(cell->tableExternView->frame().y(), 20);
     EXPECT_FALSE(cell->dataTabelView->visibleCells().empty());
