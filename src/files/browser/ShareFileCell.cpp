@@ -130,17 +130,8 @@ CV_REGISTER_NIB("FileListCell", [](const std::shared_ptr<platform::Object>&) {
     content.addSubview(cell->shareType);
     cell->shareStatus = shareCellLabel({220, 33, 80, 18}, 12, Color::rgb(111, 113, 121));
     content.addSubview(cell->shareStatus);
-    auto single = shareCellButton({280, 10, 40, 40}, "单选");
-    single->setAutoresizingMask(kShareCellFlexibleLeft);
-    content.addSubview(single);
-    cell->singleSelBtn = single;
-    // Off until a list that picks single rows turns it on: it shares the download button's place.
-    cell->setSingleSelectEnable(false);
-    const std::weak_ptr<ShareFileCell> weak = cell;
-    single->addAction("clickSingleSelect:", platform::ui::ControlEvents::TouchUpInside,
-                      [weak](platform::ui::Control&, const platform::ui::Event*) {
-                          if (const auto self = weak.lock()) self->clickSingleSelect();
-                      });
+    // It shares the download button's place.
+    cell->addSingleSelectButton({280, 10, 40, 40}, kShareCellFlexibleLeft);
     auto bottom = std::make_shared<platform::ui::View>(Rect(0, 59, 320, 1));
     bottom->setAutoresizingMask(kShareCellFlexibleWidth);
     bottom->setBackgroundColor(Color::rgb(230, 230, 230));
@@ -378,6 +369,19 @@ void ShareFileCell::setSingleSelect(bool selected) {
 void ShareFileCell::setSingleSelectEnable(bool enable) {
     disableSingelSelect_ = !enable;
     if (const auto button = singleSelBtn.lock()) button->setHidden(disableSingelSelect_);
+}
+
+void ShareFileCell::addSingleSelectButton(const Rect& frame, unsigned autoresizing) {
+    auto single = shareCellButton(frame, "单选");
+    single->setAutoresizingMask(autoresizing);
+    contentView()->addSubview(single);
+    singleSelBtn = single;
+    setSingleSelectEnable(false);
+    const std::weak_ptr<ShareFileCell> weak = std::static_pointer_cast<ShareFileCell>(shared_from_this());
+    single->addAction("clickSingleSelect:", platform::ui::ControlEvents::TouchUpInside,
+                      [weak](platform::ui::Control&, const platform::ui::Event*) {
+                          if (const auto self = weak.lock()) self->clickSingleSelect();
+                      });
 }
 
 void ShareFileCell::clickSingleSelect() {

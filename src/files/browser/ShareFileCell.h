@@ -65,6 +65,9 @@ public:
     void setSingleSelect(bool selected);
     bool singleSelected() const { return singleSelected_; }
     void setSingleSelectEnable(bool enable);
+    // Adds the single-select button ("单选") at the frame of the content view, off until a list
+    // turns it on, a tap toggling the row's single selection.
+    void addSingleSelectButton(const platform::Rect& frame, unsigned autoresizing);
     bool disableSingelSelect() const { return disableSingelSelect_; }
     void clickSingleSelect();
     // The selection lists call it when they wrap the row in a tick container.

@@ -75,18 +75,7 @@ std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, d
     cell->progressView->setHidden(true);
     cell->progressView->setAutoresizingMask(kUploadCellFlexibleLeft);
     content.addSubview(cell->progressView);
-    auto single = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom,
-                                                         Rect(width - kRight, 10, kRight, 40));
-    single->setAccessibilityLabel("单选");
-    single->setAutoresizingMask(kUploadCellFlexibleLeft);
-    content.addSubview(single);
-    cell->singleSelBtn = single;
-    cell->setSingleSelectEnable(false);
-    const std::weak_ptr<UploadListCell> weak = cell;
-    single->addAction("clickSingleSelect:", platform::ui::ControlEvents::TouchUpInside,
-                      [weak](platform::ui::Control&, const platform::ui::Event*) {
-                          if (const auto self = weak.lock()) self->clickSingleSelect();
-                      });
+    cell->addSingleSelectButton({width - kRight, 10, kRight, 40}, kUploadCellFlexibleLeft);
     cell->transProgressView = std::make_shared<FBProgressView>(Rect(0, 57, width, 3));
     cell->transProgressView->setAutoresizingMask(kUploadCellFlexibleWidth);
     content.addSubview(cell->transProgressView);
