@@ -215,6 +215,11 @@ private:
     std::vector<std::unique_ptr<CurlHandles>> idle_;
 };
 
+// libcurl's global set-up is not thread-safe: it is made as the program starts, on its one thread,
+// rather than by the first request of whatever thread asks first (which may be a worker still
+// asking as the process exits, after OpenSSL's own exit handler has run).
+[[maybe_unused]] const HandlePool& kHandlePoolAtStart = HandlePool::instance();
+
 // --- One run of a request: the callbacks' state.
 
 class Transfer {
