@@ -5,7 +5,7 @@
 # read before the log opens, tells it on the host's error output).
 # Forms: cut (its first half kept), flipped (64 bytes in its middle inverted), empty, folder (a
 # folder with a file inside in its place), unreadable (no read or write permission; as root the app
-# runs as the owner of the home, "nobody", so that the mode binds).
+# runs without the capabilities that pass over a file's mode, so that the mode binds).
 #
 # What is covered, and how: the table below gives each file one form, the forms taken in turn down
 # the list, so that each form meets several kinds of file: databases, their logs and indexes,
@@ -47,7 +47,6 @@
 host=$1 root=$2
 pristine=$root/pristine home=$root/home
 rm -rf "$root" && mkdir -p "$home" "$root/files" || exit 1
-chmod 755 "$root"
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 printf 'first upload\n' > "$root/files/first.txt"
 printf 'second upload\n' > "$root/files/second.txt"
@@ -112,8 +111,9 @@ demo/ReportData/reportXmlData.xml'
 
 run() {
     if [ "$(id -u)" = 0 ]; then
-        chown -R nobody "$home" && chmod 755 "$root" "$root/launch.script" "$root/signedin.script"
-        setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+        # Root without the right to pass over a file's mode, still root: the tree may lie under a
+        # folder only root may enter (a clone in a private temporary folder).
+        setpriv --bounding-set=-dac_override,-dac_read_search "$@"
     else
         "$@"
     fi
