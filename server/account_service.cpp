@@ -19,10 +19,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/foundation/text.h"
 #include "platform/store/sqlite_files.h"
 #include "server/account_pages.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
+#include "server/form_text.h"
 #include "server/limits_table.h"
 #include "server/seed.h"
 #include "server/try_limits.h"
@@ -67,39 +69,28 @@ std::string upper(std::string text) {
     return text;
 }
 
-// "k=v&k2=v2", split at "&" and then at the first "=". API requests send the values as they are;
-// the login page percent-encodes them.
+// "k=v&k2=v2", split at "&" and then at the first "=", a later pair of a name taking its place. API
+// requests send the values as they are; the login page percent-encodes them.
 std::map<std::string, std::string> parsePairs(const std::string& text, bool percentEncoded) {
     std::map<std::string, std::string> pairs;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('&', start), text.size());
-        const std::string piece = text.substr(start, end - start);
-        if (const auto equals = piece.find('='); equals != std::string::npos) {
-            const std::string value = piece.substr(equals + 1);
-            pairs[piece.substr(0, equals)] = percentEncoded ? httplib::detail::decode_url(value, true) : value;
-        }
-        start = end + 1;
+    if (percentEncoded) {
+        for (auto& [key, value] : formFields(text)) pairs[std::move(key)] = std::move(value);
+        return pairs;
     }
+    for (const std::string& piece : platform::text::split(text, "&"))
+        if (const auto equals = piece.find('='); equals != std::string::npos)
+            pairs[piece.substr(0, equals)] = piece.substr(equals + 1);
     return pairs;
 }
 
-std::string encodePairs(const Json& answer) {
+// "k=v&k2=v2" of the answer's values, percent-encoded or as they are (the login page's answer, read
+// without decoding).
+std::string joinPairs(const Json& answer, bool percentEncoded) {
     std::string text;
     for (const auto& [key, value] : answer.items()) {
         if (!text.empty()) text += '&';
-        text += key + "=" +
-                httplib::detail::encode_query_param(value.is_string() ? value.get<std::string>() : value.dump());
-    }
-    return text;
-}
-
-// "k=v&k2=v2" with the values as they are: the login page's answer, read without decoding.
-std::string joinPairs(const Json& answer) {
-    std::string text;
-    for (const auto& [key, value] : answer.items()) {
-        if (!text.empty()) text += '&';
-        text += key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
+        const std::string plain = value.is_string() ? value.get<std::string>() : value.dump();
+        text += key + "=" + (percentEncoded ? platform::text::percentEncode(plain) : plain);
     }
     return text;
 }
@@ -288,13 +279,13 @@ struct AccountService::Impl {
             std::lock_guard lock(mutex);
             if (action == "clientSuit/sdkLogin.do") {
                 // The password travels percent-encoded inside the parameters.
-                const std::string password = httplib::detail::decode_url(get("password"), true);
+                const std::optional<std::string> password = formDecoded(get("password"));
                 const Account* a = account(get("userName"));
                 const std::string name = a ? a->loginName : get("userName");
                 if (const std::int64_t wait = passwordTries.wait(name, address, now); wait > 0) {
                     answer = header(kTooManyTries, PasswordTries::waitText(wait));
                 } else {
-                    const bool right = a && crypto::sameText(a->password, password);
+                    const bool right = a && password && crypto::sameText(a->password, *password);
                     passwordTries.count(name, address, right, a != nullptr, now);
                     keepLimits(now);
                     answer = right ? signIn(*a, "登录成功", notify, issued) : header(2002, "用户名或密码错误");
@@ -508,7 +499,7 @@ struct AccountService::Impl {
         if (notify) notify(issued, answer["userName"].get<std::string>());
         response.set_redirect("http://" + options.host + ":" + std::to_string(port) +
                               "/api/oauthLoginSuitCallBack.jsp?paras=" +
-                              crypto::xxteaEncipherHex(joinPairs(answer), options.appSecret));
+                              crypto::xxteaEncipherHex(joinPairs(answer, false), options.appSecret));
     }
 
     // An account page, signed in when the request carries a live session cookie.
@@ -714,7 +705,7 @@ std::optional<std::string> AccountService::handBackQuery(const std::string& logi
         answer = impl_->signIn(*a, "登录成功", notify, issued);
     }
     if (notify) notify(issued, loginName);
-    const std::string paras = crypto::xxteaEncipherHex(encodePairs(answer), impl_->options.appSecret);
+    const std::string paras = crypto::xxteaEncipherHex(joinPairs(answer, true), impl_->options.appSecret);
     return "paras=" + paras + "&sign=" + upper(crypto::hmacSha1Hex(impl_->options.appSecret, paras));
 }
 

@@ -165,7 +165,7 @@ std::optional<std::string> rsaDecrypt(const std::string& cipher) {
 }
 
 // The pairs of a form body, values left escaped.
-std::map<std::string, std::string> formFields(const std::string& body) {
+std::map<std::string, std::string> escapedFormFields(const std::string& body) {
     std::map<std::string, std::string> fields;
     std::size_t start = 0;
     while (start <= body.size()) {
@@ -219,7 +219,7 @@ RecordedRequest recordedRequest(const httplib::Request& request) {
     out.path = request.path;
     out.body = request.body;
     out.headers.assign(request.headers.begin(), request.headers.end());
-    for (const auto& [name, value] : formFields(request.body)) out.params.emplace_back(name, value);
+    for (const auto& [name, value] : escapedFormFields(request.body)) out.params.emplace_back(name, value);
     return out;
 }
 
@@ -269,7 +269,7 @@ struct AnalyticsCollector::Impl {
 
     void session(const httplib::Request& request, httplib::Response& response) {
         if (arrive(request, response)) return;
-        const auto fields = formFields(request.body);
+        const auto fields = escapedFormFields(request.body);
         const auto data = fields.count("data") ? percentDecoded(fields.at("data")) : std::nullopt;
         const auto cipher = data ? base64(*data) : std::nullopt;
         const auto line = cipher ? rsaDecrypt(*cipher) : std::nullopt;
@@ -311,7 +311,7 @@ struct AnalyticsCollector::Impl {
 
     void upload(const httplib::Request& request, httplib::Response& response) {
         if (arrive(request, response)) return;
-        const auto fields = formFields(request.body);
+        const auto fields = escapedFormFields(request.body);
         const std::string key = fields.count("sid") ? keyOf(fields.at("sid")) : std::string();
         const auto text = fields.count("data") ? percentDecoded(fields.at("data")) : std::nullopt;
         const auto packed = text ? latin1Bytes(*text) : std::nullopt;
@@ -331,7 +331,7 @@ struct AnalyticsCollector::Impl {
     // "sign" is the XXTEA cipher of the key followed by "t", under the upper-case MD5 of that text.
     void productKey(const httplib::Request& request, httplib::Response& response) {
         if (arrive(request, response)) return;
-        const auto fields = formFields(request.body);
+        const auto fields = escapedFormFields(request.body);
         const auto field = [&fields](const char* name) {
             const auto it = fields.find(name);
             return it == fields.end() ? std::string() : it->second;

@@ -2,6 +2,7 @@
 #include "server/cloud_groups.h"
 
 #include "server/crypto.h"
+#include "server/form_text.h"
 #include "server/limits_table.h"
 #include "platform/crypto/crypto.h"
 #include "server/listener.h"
@@ -569,7 +570,9 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         Listener::closeAfterAnswer();
         return;
     }
-    if (form) httplib::detail::parse_query_text(marker.empty() ? withBody.body : fields, withBody.params);
+    if (form)
+        for (auto& [name, value] : formFields(marker.empty() ? withBody.body : fields))
+            withBody.params.emplace(std::move(name), std::move(value));
     handle(withBody, response, route, streamed ? &*streamed : nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "server/cloud_groups.h"
 #include "server/cloud_service.h"
 #include "server/cloud_share_lists.h"
+#include "server/form_text.h"
 #include "server/store_statement.h"
 #include "server/transfer_data.h"
 #include "server/xml_writer.h"

@@ -2,6 +2,7 @@
 
 #include "server/connection_threads.h"
 #include "server/xml_writer.h"
+#include "platform/foundation/text.h"
 
 #include <httplib.h>
 
@@ -128,7 +129,7 @@ struct OutsideHosts::Impl {
         const std::string source = request.get_param_value("uri");
         const std::string output =
             source.empty() ? std::string() : "http://" + request.get_header_value("Host") + "/converted?uri=" +
-                                                 httplib::detail::encode_query_param(source);
+                                                 platform::text::percentEncode(source);
         response.set_content(XmlWriter().open("xml").text("output_url", output).finish(), kOutsideXmlType);
     }
 

@@ -5,6 +5,7 @@
 #include "server/cloud_service.h"
 #include "server/cloud_share_lists.h"
 #include "server/crypto.h"
+#include "server/form_text.h"
 #include "server/listener.h"
 #include "server/media_attributes.h"
 #include "server/store_statement.h"
@@ -229,19 +230,6 @@ bool roomFor(const Store& store, std::int64_t bytes) {
     std::error_code error;
     const auto space = std::filesystem::space(store.contentPath(""), error);
     return error || static_cast<std::uintmax_t>(std::max<std::int64_t>(bytes, 1)) <= space.available;
-}
-
-std::optional<std::string> formField(std::string_view form, std::string_view name) {
-    const auto decoded = [](std::string_view text) {
-        return platform::text::percentDecode(platform::text::replaceAll(text, "+", " "));
-    };
-    for (const std::string& field : platform::text::split(form, "&")) {
-        const auto equals = field.find('=');
-        const std::string_view key = std::string_view(field).substr(0, equals);
-        if (decoded(key) != name) continue;
-        return decoded(equals == std::string::npos ? std::string_view() : std::string_view(field).substr(equals + 1));
-    }
-    return std::nullopt;
 }
 
 void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, const UploadIdentity& same) {

@@ -58,9 +58,6 @@ std::string addressBase(const httplib::Request& request);
 // Whether the content folder's disk has room for that many more bytes (at least one); true when it
 // cannot be told.
 bool roomFor(const Store& store, std::int64_t bytes);
-// The decoded value of the first field `name` of a form or query text ("a=1&b=x%20y", "+" a space);
-// none when there is no such field or its text does not decode.
-std::optional<std::string> formField(std::string_view form, std::string_view name);
 // How long an upload in flight holds its bytes in its user's space after it was created.
 inline constexpr std::int64_t kUploadReservation = 24 * 3600;
 // What makes uploads the same file started again into the same place.

@@ -33,7 +33,8 @@
 namespace account_limits {
 
 constexpr char kSecret[] = "limits-test-secret";
-constexpr char kSeed[] = R"({"users": [{"loginName": "owner", "password": "right-pass", "profile": {"mobile": "13900139000"}}]})";
+constexpr char kSeed[] = R"({"users": [{"loginName": "owner", "password": "right-pass", "profile": {"mobile": "13900139000"}},
+                                      {"loginName": "marked", "password": "a+b c%&=\u4e2d"}]})";
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -370,6 +371,35 @@ TEST_F(AccountLimitsTest, ASignInWritesOnlyTheRowsThatChanged) {
     // dropped went; every other row kept its place.
     EXPECT_GE(kept, static_cast<int>(before.size()) - 4);
     EXPECT_LE(after.size(), emu::PasswordTries::kMaxKeys);
+}
+
+// A password travels percent-encoded, "+" a space, as the client encodes it, and one whose escape is
+// malformed is a wrong one; the login page's parameters are decoded the same way, a later value of
+// a name taking its place.
+TEST_F(AccountLimitsTest, APasswordAndTheLoginPagesParametersAreDecodedAsTheClientEncodesThem) {
+    const struct {
+        const char* password;
+        int result;
+    } cases[] = {
+        {"a%2Bb%20c%25%26%3D%E4%B8%AD", 0},
+        {"a%2bb+c%25%26%3d%e4%b8%ad", 0},
+        {"a+b+c%25%26%3D%E4%B8%AD", 2002},
+        {"a%2Bb%20c%25%26%3D%E4%B8%A", 2002},
+        {"a%2Bb%20c%&=%E4%B8%AD", 2002},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(result(call("clientSuit/sdkLogin.do", std::string("userName=marked&password=") + c.password)), c.result)
+            << c.password;
+
+    service_->clearCalls();
+    const std::string page = exchange(service_->port(), "127.0.0.1",
+                                      "GET /api/clientSuit/wapLogin4corva.do?" +
+                                          signedQuery("name=a%20b+c%2B&empty=&twice=1&twice=2&bad=%zz") +
+                                          " HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(page.find("var loginId = \""), std::string::npos) << page;
+    const auto calls = service_->calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].params, (std::map<std::string, std::string>{{"name", "a b c+"}, {"empty", ""}, {"twice", "2"}}));
 }
 
 }  // namespace account_limits

@@ -823,7 +823,7 @@ TEST_F(EmulatorTest, AnAddressEndsWhenItsOwnUserSaysItIsDone) {
         const auto got = plain.Get(path.c_str());
         return got ? got->status : 0;
     };
-    const std::string done = "fileDownloadUrl=" + httplib::detail::encode_query_param(*address);
+    const std::string done = "fileDownloadUrl=" + platform::text::percentEncode(*address);
     ASSERT_EQ(status(), 200);
     EXPECT_EQ(post("/endFileDownloadUrl.action", done, b).status, 200);
     EXPECT_EQ(status(), 200) << "another user's ask";
@@ -929,7 +929,7 @@ TEST_F(EmulatorTest, AStrangersCodeRequestsDoNotBlockTheOwnersCodes) {
     const char* spellings[] = {"+86 139 0000 0001", "139-0000-0001", "0086\xE3\x80\x80" "13900000001",
                                "\xEF\xBC\x8B\xEF\xBC\x98\xEF\xBC\x96" "13900000001", "\xEF\xBC\x91" "3900000001"};
     for (const char* spelling : spellings) {
-        ASSERT_EQ(post("/userVerifyApply.action", std::string("mobile=") + httplib::detail::encode_query_param(spelling), b).status,
+        ASSERT_EQ(post("/userVerifyApply.action", std::string("mobile=") + platform::text::percentEncode(spelling), b).status,
                   200)
             << spelling;
         EXPECT_EQ(emulator().lastTextMessage("13900000001").value_or("").size(), 6u) << spelling;
@@ -2286,6 +2286,41 @@ TEST_F(EmulatorTest, ARestoreGivesTheCardsDigestAndRefusesADamagedStoredBackup) 
     EXPECT_EQ(damaged.body.find("<vcards>"), std::string::npos);
     // The search still answers the count the backup recorded.
     EXPECT_EQ(text(call("type=C09&source=1&app=3002&enc=utf-8").body, "count"), "40");
+}
+
+// A large form (read as it arrives) reads its fields as a small one does, which the HTTP library
+// reads: escapes and "+" decoded, the first of a repeated name, an empty value or none. In the large
+// one a field whose escape is malformed is left out, as it does not decode, and a value keeps a raw
+// "=" (the library's own reading keeps only what follows the last).
+TEST_F(EmulatorTest, ALargeFormsFieldsReadAsASmallFormsDo) {
+    const Session s = session("alice");
+    const struct {
+        const char* fields;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"note=a%20b+c%2B%E4%B8%AD", "note", "a b c+\xE4\xB8\xAD"},
+        {"note=1&note=2", "note", "1"},
+        {"note=&other=x", "note", ""},
+        {"note&other=x", "note", ""},
+        {"n%6Fte=x%3D%26y", "note", "x=&y"},
+        {"other=x&&note=y", "note", "y"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(contactsPost(emulator().port(), s, "alice", std::string("type=C09&") + c.fields)) << c.fields;
+        const auto large = emulator().lastRequest("/contacts");
+        post("/searchFile.action", c.fields, s);
+        const auto small = emulator().lastRequest("/searchFile.action");
+        ASSERT_TRUE(large && small) << c.fields;
+        EXPECT_EQ(large->param(c.name), c.value) << c.fields;
+        EXPECT_EQ(small->param(c.name), c.value) << c.fields;
+        EXPECT_EQ(large->param("type"), "C09") << c.fields;
+    }
+    ASSERT_TRUE(contactsPost(emulator().port(), s, "alice", "type=C09&note=%zz&other=x=y"));
+    const auto large = emulator().lastRequest("/contacts");
+    ASSERT_TRUE(large);
+    EXPECT_FALSE(large->param("note"));
+    EXPECT_EQ(large->param("other"), "x=y");
 }
 
 // A new backup removes the content of the one it replaces unless something else refers to it (a
