@@ -1592,69 +1592,6 @@ TEST_F(EmulatorTest, AKeptAliveConnectionGivesItsThreadUpWhenAWaitingOneCouldHav
     }
 }
 
-// One account's large bodies are taken two at a time: a third is refused before its body is read,
-// and once one ends another is taken.
-TEST_F(EmulatorTest, OneAccountsLargeBodiesAreTakenTwoAtATime) {
-    const Session s = session();
-    const std::string head = "POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") +
-                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 60000000\r\n\r\n";
-    const auto start = [&] {
-        auto client = std::make_unique<SlowClient>(emulator().port(), "x");
-        EXPECT_TRUE(client->connected());
-        EXPECT_TRUE(client->sendAtOnce(head + "type=C08"));
-        return client;
-    };
-    std::vector<std::unique_ptr<SlowClient>> held;
-    held.push_back(start());
-    held.push_back(start());
-    // waits-check: allow (a body being read sends nothing: its silence is the outcome, no condition)
-    EXPECT_EQ(rawStatus(held[0]->socket(), 300), 0);   // reading their bodies: no answer yet
-    EXPECT_EQ(rawStatus(held[1]->socket(), 300), 0);   // waits-check: allow (as above)
-
-    const auto third = start();
-    bool closed = false;
-    EXPECT_EQ(rawStatus(third->socket(), kAnswerMs, &closed), 429);
-    EXPECT_TRUE(closed);
-
-    held.erase(held.begin());   // one breaks off: its place is free again
-    // Refused (at once) until the service has seen the place come free.
-    EXPECT_TRUE(testsupport::pollUntil([&] {
-        auto next = start();
-        // waits-check: allow (taken: its silence is the outcome; a refusal comes at once)
-        if (rawStatus(next->socket(), 200) != 0) return false;
-        held.push_back(std::move(next));
-        return true;
-    }));
-}
-
-// Four accounts holding two large bodies each, all eight places of second bodies, cannot hold off
-// another account's first: its one-card backup is read at once.
-TEST_F(EmulatorTest, OthersLargeBodiesCannotHoldOffAnAccountsFirst) {
-    const auto start = [&](const Session& s) {
-        auto client = std::make_unique<SlowClient>(emulator().port(), "x");
-        EXPECT_TRUE(client->connected());
-        EXPECT_TRUE(client->sendAtOnce("POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") +
-                                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 60000000\r\n\r\n"
-                                       "type=C08"));
-        return client;
-    };
-    std::vector<std::unique_ptr<SlowClient>> held;
-    for (int account = 0; account < 4; ++account) {
-        const std::string login = "holder" + std::to_string(account);
-        ASSERT_TRUE(emulator().addOperatorAccessToken("token-" + login, login));
-        const Session s = session(login);
-        held.push_back(start(s));
-        held.push_back(start(s));
-    }
-    // waits-check: allow (a body being read sends nothing: its silence is the outcome, no condition)
-    for (const auto& client : held) EXPECT_EQ(rawStatus(client->socket(), 300), 0);   // all eight being read
-    const auto another = start(session("bob"));
-    // waits-check: allow (taken: its silence is the outcome; a refusal would come at once)
-    EXPECT_EQ(rawStatus(another->socket(), 300), 0) << "taken, not refused";
-    const auto second = start(session("bob"));
-    EXPECT_EQ(rawStatus(second->socket(), kAnswerMs), 429) << "a second body waits for room among the eight";
-}
-
 // 600 connections sending their heads and 600 sending bodies one byte at a time (half of them
 // unsigned), from three other addresses: signed requests are still answered, and the unsigned bodies
 // are refused unread and their connections cut. The header time-out is longer than any crowded
@@ -2191,6 +2128,89 @@ TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemB
     const Answer old = restore(senders[2]);
     EXPECT_EQ(text(old.body, "count"), "200");
     EXPECT_EQ(unescapedText(old.body, "vcards"), cards);
+}
+
+// A one-card backup on a raw connection of its own, sent whole but for its last byte: the service
+// reads its body, holding a large body's place, until finish() sends that byte.
+class HeldBackup {
+public:
+    HeldBackup(int port, const Session& s, const std::string& login) : client_(port, "x") {
+        const std::string body = "type=C08&source=1&app=3002&enc=utf-8&count=1&s=" + percentEncoded(contactsAccount(login)) +
+                                 "&" + kClientFacts + "&vcards=" + percentEncoded("BEGIN:VCARD\r\nN:Held;;;;\r\nEND:VCARD\r\n");
+        last_ = body.back();
+        EXPECT_TRUE(client_.connected());
+        EXPECT_TRUE(client_.sendAtOnce("POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") +
+                                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                       std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, body.size() - 1)));
+    }
+
+    int socket() const { return client_.socket(); }
+    // Sends the last byte: the answer's status (0 when none came).
+    int finish() {
+        client_.sendAtOnce(std::string(1, last_));
+        return rawStatus(client_.socket(), kAnswerMs);
+    }
+
+private:
+    SlowClient client_;
+    char last_ = 0;
+};
+
+// Waits for the first of the bodies, all sent side by side, to be answered: that one must be refused
+// before its body is read (429, the connection closed), and it is taken out. False when none was
+// answered or the answer was another.
+::testing::AssertionResult oneRefused(std::vector<std::unique_ptr<HeldBackup>>& bodies) {
+    std::vector<pollfd> fds;
+    for (const auto& body : bodies) fds.push_back({body->socket(), POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), kAnswerMs) <= 0) return ::testing::AssertionFailure() << "none was answered";
+    const auto first = std::find_if(fds.begin(), fds.end(), [](const pollfd& fd) { return fd.revents != 0; });
+    const auto at = bodies.begin() + (first - fds.begin());
+    bool closed = false;
+    const int status = rawStatus((*at)->socket(), kAnswerMs, &closed);
+    bodies.erase(at);
+    if (status != 429 || !closed)
+        return ::testing::AssertionFailure() << "the first answer was " << status << (closed ? ", closed" : ", kept open");
+    return ::testing::AssertionSuccess();
+}
+
+// One account's large bodies are taken two at a time: of three sent side by side one is refused
+// before its body is read and the two others are read whole; once one of them breaks off and the
+// service has let its connection go, its place is taken again.
+TEST_F(EmulatorTest, OneAccountsLargeBodiesAreTakenTwoAtATime) {
+    const Session s = session();
+    std::vector<std::unique_ptr<HeldBackup>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<HeldBackup>(emulator().port(), s, "alice"));
+    ASSERT_TRUE(oneRefused(held));
+
+    held.erase(held.begin());   // breaks off
+    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() == held.size(); }))
+        << emulator().openConnections() << " connections open";
+    for (int i = 0; i < 2; ++i) held.push_back(std::make_unique<HeldBackup>(emulator().port(), s, "alice"));
+    ASSERT_TRUE(oneRefused(held)) << "with the place free again, one of two more is taken";
+    ASSERT_EQ(held.size(), 2u);
+    for (const auto& body : held) EXPECT_EQ(body->finish(), 200);
+}
+
+// Four accounts holding two large bodies each, all eight places of second bodies, cannot hold off
+// another account's first: of its two bodies sent side by side one is read whole, the other waits
+// for room among the eight and is refused.
+TEST_F(EmulatorTest, OthersLargeBodiesCannotHoldOffAnAccountsFirst) {
+    std::vector<std::unique_ptr<HeldBackup>> held;
+    for (int account = 0; account < 4; ++account) {
+        const std::string login = "holder" + std::to_string(account);
+        ASSERT_TRUE(emulator().addOperatorAccessToken("token-" + login, login));
+        const Session s = session(login);
+        std::vector<std::unique_ptr<HeldBackup>> three;
+        for (int i = 0; i < 3; ++i) three.push_back(std::make_unique<HeldBackup>(emulator().port(), s, login));
+        ASSERT_TRUE(oneRefused(three)) << login << "'s two others are being read";
+        for (auto& body : three) held.push_back(std::move(body));
+    }
+    const Session bob = session("bob");
+    std::vector<std::unique_ptr<HeldBackup>> bobs;
+    for (int i = 0; i < 2; ++i) bobs.push_back(std::make_unique<HeldBackup>(emulator().port(), bob, "bob"));
+    ASSERT_TRUE(oneRefused(bobs)) << "a second body waits for room among the eight";
+    EXPECT_EQ(bobs[0]->finish(), 200) << "the first is taken, not refused";
+    for (const auto& body : held) EXPECT_EQ(body->finish(), 200);
 }
 
 // A large body keeps its place only at a pace and within a deadline: one coming below the pace once
