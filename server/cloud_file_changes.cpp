@@ -3,6 +3,7 @@
 #include "server/cloud_listing.h"
 #include "server/cloud_share_lists.h"
 #include "server/store_statement.h"
+#include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
 #include <algorithm>
@@ -72,7 +73,8 @@ std::string copy(CloudService& service, Call& call, const Entry& file, const std
     Entry named = file;
     if (!name.empty()) named.name = name;
     checkNewName(service.store(), user, dest.id, named.name);
-    const Id copied = service.store().addCopy(user, dest.id, named, call.now);
+    Id copied = 0;
+    withinCapacity(service.store(), user, call.now, [&] { copied = service.store().addCopy(user, dest.id, named, call.now); });
     endSharesInPrivateSpace(service.store(), user, copied);
     return answer(*service.store().entry(user, copied));
 }

@@ -9,6 +9,7 @@
 #include "server/cloud_groups.h"
 #include "server/cloud_listing.h"
 #include "server/store_statement.h"
+#include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
 #include <algorithm>
@@ -888,7 +889,8 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         const Entry target = expect(service.reachable(call, call.number("destParentFolderId", kRootFolder)), true);
         for (const Id id : readIdList(call, "fileIdList")) {
             const auto [group, entry] = userGroupEntry(store, call.session.userId, id);
-            copyEntry(store, group.ownerId, entry, call.session.userId, target.id, call.now);
+            withinCapacity(store, call.session.userId, call.now,
+                           [&] { copyEntry(store, group.ownerId, entry, call.session.userId, target.id, call.now); });
         }
         return std::string();
     });
@@ -906,7 +908,8 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         } else {
             // A group file into the personal root folder.
             const auto [group, entry] = userGroupEntry(store, call.session.userId, fileId);
-            copyEntry(store, group.ownerId, entry, call.session.userId, kRootFolder, call.now);
+            withinCapacity(store, call.session.userId, call.now,
+                           [&] { copyEntry(store, group.ownerId, entry, call.session.userId, kRootFolder, call.now); });
         }
         return std::string();
     });

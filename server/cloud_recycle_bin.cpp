@@ -2,6 +2,7 @@
 // for good, empty it. The delete operations put entries into it (Store::recycle).
 #include "server/cloud_listing.h"
 #include "server/cloud_share_lists.h"
+#include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
 #include <optional>
@@ -48,7 +49,7 @@ std::string restore(CloudService& service, Call& call, const char* idKey, bool f
         parent = expect(service.reachable(call, entry.parentId), true).id;
     if (service.store().child(user, parent, entry.name))
         throw ApiError{"FileAlreadyExists", "该文件夹中已有同名文件"};
-    service.store().restore(user, entry.id, parent, call.now);
+    withinCapacity(service.store(), user, call.now, [&] { service.store().restore(user, entry.id, parent, call.now); });
     endSharesInPrivateSpace(service.store(), user, entry.id);
     XmlWriter xml;
     xml.number("parentFolderId", parent);

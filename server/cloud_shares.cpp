@@ -3,6 +3,7 @@
 #include "server/cloud_share_lists.h"
 #include "server/crypto.h"
 #include "server/store_statement.h"
+#include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
 #include <optional>
@@ -131,14 +132,19 @@ std::string cancelShareFile(CloudService& service, Call& call) {
 }
 
 // Copies the owner's entry (a folder with everything below it) into the caller's folder.
-void copyInto(Store& store, const Share& share, const Entry& source, Id user, Id folder, std::int64_t now) {
+void copyEntries(Store& store, const Share& share, const Entry& source, Id user, Id folder, std::int64_t now) {
     if (store.child(user, folder, source.name)) throw ApiError{"FileAlreadyExists", "该文件夹中已有同名文件"};
     if (!source.isFolder()) {
         store.addCopy(user, folder, source, now);
         return;
     }
     const Id copy = store.addFolder(user, folder, source.name, now);
-    for (const Entry& child : store.children(share.owner, source.id)) copyInto(store, share, child, user, copy, now);
+    for (const Entry& child : store.children(share.owner, source.id)) copyEntries(store, share, child, user, copy, now);
+}
+
+// The copy of a save, refused when it passes the caller's capacity.
+void copyInto(Store& store, const Share& share, const Entry& source, Id user, Id folder, std::int64_t now) {
+    withinCapacity(store, user, now, [&] { copyEntries(store, share, source, user, folder, now); });
 }
 
 void countSave(Store& store, Id shareId) {

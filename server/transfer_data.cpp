@@ -246,6 +246,12 @@ void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t
         throw ApiError{"InsufficientStorageSpace", "空间不足"};
 }
 
+void withinCapacity(Store& store, Id user, std::int64_t now, const std::function<void()>& change) {
+    const std::int64_t before = store.usedSpace(user);
+    change();
+    if (store.usedSpace(user) > before) checkCapacity(store, user, 0, now, {});
+}
+
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top) {
     for (int depth = 0; depth < 256; ++depth) {
         if (entry.id == top) return true;

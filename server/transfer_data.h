@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,10 @@ struct UploadIdentity {
 // once (a client that starts a file over leaves its first upload behind), and those of `same`'s
 // identity, the upload being made or committed, not at all.
 void checkCapacity(const Store& store, Id user, std::int64_t bytes, std::int64_t now, const UploadIdentity& same);
+// Runs `change`, writes of the caller's transaction that add files to the user's space (a copy, a
+// restore, a save), and refuses as checkCapacity does when what it added passes the capacity; the
+// transaction then undoes them. A change that adds no bytes is not refused.
+void withinCapacity(Store& store, Id user, std::int64_t now, const std::function<void()>& change);
 // True when `entry` lies below `top` (or is it) in the owner's tree.
 bool liesBelow(const Store& store, Id owner, Entry entry, Id top);
 

@@ -2416,6 +2416,107 @@ TEST_F(EmulatorTest, UploadsSideBySidePastTheCapacityAreRefusedAndSoIsACommitPas
     EXPECT_EQ(committed(), 2);
 }
 
+// A copy, a restore from the recycle bin and a save of a share are refused as an upload past the
+// capacity is, leaving everything as it was, once what they add passes the capacity, and made when
+// it fits; a restore that adds no bytes is made even past the capacity.
+TEST_F(EmulatorTest, CopiesRestoresAndSavesPastTheCapacityAreRefusedAsAnUploadIs) {
+    struct Case {
+        const char* name;
+        const char* login;
+        std::function<void(const Session&)> prepare;
+        std::function<Answer(const Session&)> change;
+        std::int64_t bytes;   // what the change adds
+    };
+    const auto id = [&](const char* login, const std::string& path) {
+        std::string folder = "-11";
+        for (const std::string& name : platform::text::split(path, "/")) folder = idOf(folder, name, session(login));
+        return folder;
+    };
+    const auto shareDocs = [&](const Session&) { ASSERT_TRUE(emulator().addShare({"alice", "Docs", 1, 1, 1, 1700000000, {"bob"}})); };
+    std::string removed;   // what the change names: a deleted entry's id, a share's
+    const auto removeFile = [&](const char* login, const char* path) {
+        return [&, login, path](const Session& s) {
+            removed = id(login, path);
+            ASSERT_EQ(post("/deleteFile.action", "fileId=" + removed, s).status, 200);
+        };
+    };
+    const auto removeFolder = [&](const char* login, const char* path) {
+        return [&, login, path](const Session& s) {
+            removed = id(login, path);
+            ASSERT_EQ(post("/deleteFolder.action", "folderId=" + removed, s).status, 200);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a copy", "bob", [](const Session&) {},
+         [&](const Session& s) {
+             return post("/copyFile.action", "fileId=" + id("bob", "bob.txt") + "&destParentFolderId=-11&destFileName=copy.txt", s);
+         },
+         3},
+        {"a restored file", "alice", removeFile("alice", "Docs/a.txt"),
+         [&](const Session& s) { return post("/restoreFileFromRecycleBin.action", "fileId=" + removed, s); }, 4},
+        {"a restored folder", "alice", removeFolder("alice", "Docs"),
+         [&](const Session& s) { return post("/restoreFolderFromRecycleBin.action", "folderId=" + removed, s); }, 11},
+        {"a received share", "bob", shareDocs,
+         [&](const Session& s) { return post("/copyShareFile.action", "beSharedFileId=" + id("alice", "Docs"), s); }, 11},
+        {"received shares together", "bob", shareDocs,
+         [&](const Session& s) {
+             return post("/batchSaveFile.action",
+                         "fileIdList=" + id("alice", "Docs/a.txt") + ";" + id("alice", "Docs/Sub/deep.txt"), s);
+         },
+         8},
+        {"a share saved from its link", "bob",
+         [&](const Session&) {
+             const auto share = emulator().addShare({"alice", "Pics", 1, 1, 1, 1700000000, {"bob"}});
+             ASSERT_TRUE(share);
+             removed = std::to_string(*share);
+         },
+         [&](const Session& s) { return get("/saveShareFile.action", "shareId=" + removed, s); }, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator_->stop();
+        std::filesystem::remove_all(sandbox_.home() + "/data");
+        restart(std::chrono::milliseconds(10000));
+        const Session s = session(c.login);
+        c.prepare(s);
+        const auto space = [&] {
+            const emu::Store store(sandbox_.home() + "/data");
+            const emu::Id user = store.userByLogin(c.login).value().id;
+            auto count = store.prepare("SELECT (SELECT COUNT(*) FROM entries WHERE user_id = ?) || ' entries, ' || "
+                                       "(SELECT COUNT(*) FROM recycled WHERE user_id = ?) || ' recycled'");
+            count.bind(user, user).step();
+            return std::pair(store.usedSpace(user), count.text(0));
+        };
+        const auto setCapacity = [&](std::int64_t bytes) {
+            emu::Store store(sandbox_.home() + "/data");
+            store.prepare("UPDATE users SET capacity = ? WHERE login_name = ?").bind(bytes, std::string(c.login)).step();
+        };
+        const auto before = space();
+        setCapacity(before.first + c.bytes - 1);
+        const Answer refused = c.change(s);
+        EXPECT_EQ(refused.status, 400) << refused.body;
+        EXPECT_EQ(refused.errorCode(), "InsufficientStorageSpace") << refused.body;
+        EXPECT_EQ(text(refused.body, "message"), "空间不足") << refused.body;
+        EXPECT_EQ(space(), before);
+        setCapacity(before.first + c.bytes);
+        const Answer made = c.change(s);
+        EXPECT_EQ(made.status, 200) << made.body;
+        EXPECT_EQ(space().first, before.first + c.bytes);
+    }
+
+    // An empty folder adds nothing: restored even past the capacity.
+    const Session s = session();
+    ASSERT_EQ(post("/createFolder.action", "parentFolderId=-11&folderName=Empty", s).status, 200);
+    const std::string empty = idOf("-11", "Empty", s);
+    ASSERT_EQ(post("/deleteFolder.action", "folderId=" + empty, s).status, 200);
+    {
+        emu::Store store(sandbox_.home() + "/data");
+        store.prepare("UPDATE users SET capacity = 1 WHERE login_name = 'alice'").step();
+    }
+    EXPECT_EQ(post("/restoreFolderFromRecycleBin.action", "folderId=" + empty, s).status, 200);
+    EXPECT_FALSE(idOf("-11", "Empty", s).empty());
+}
+
 // A JPEG with an EXIF block holding the orientation (0: none) and the shoot time ("yyyy:MM:dd
 // HH:mm:ss", none when null) after its start; by default the smallest a reader takes for one.
 std::string jpegWithExif(int orientation, const char* dateTimeOriginal, std::string jpeg = "\xff\xd8\xff\xd9") {
