@@ -2416,9 +2416,9 @@ TEST_F(EmulatorTest, UploadsSideBySidePastTheCapacityAreRefusedAndSoIsACommitPas
     EXPECT_EQ(committed(), 2);
 }
 
-// A copy, a restore from the recycle bin and a save of a share are refused as an upload past the
-// capacity is, leaving everything as it was, once what they add passes the capacity, and made when
-// it fits; a restore that adds no bytes is made even past the capacity.
+// A copy, a restore from the recycle bin and a save of a share or of a group's files are refused as
+// an upload past the capacity is, leaving everything as it was, once what they add passes the
+// capacity, and made when it fits; a restore that adds no bytes is made even past the capacity.
 TEST_F(EmulatorTest, CopiesRestoresAndSavesPastTheCapacityAreRefusedAsAnUploadIs) {
     struct Case {
         const char* name;
@@ -2433,6 +2433,10 @@ TEST_F(EmulatorTest, CopiesRestoresAndSavesPastTheCapacityAreRefusedAsAnUploadIs
         return folder;
     };
     const auto shareDocs = [&](const Session&) { ASSERT_TRUE(emulator().addShare({"alice", "Docs", 1, 1, 1, 1700000000, {"bob"}})); };
+    const auto shareInGroup = [&](const Session&) {
+        ASSERT_EQ(post("/createGroupSpace.action", "folderId=" + id("alice", "Docs") + "&memberList=bob:write", session()).status,
+                  200);
+    };
     std::string removed;   // what the change names: a deleted entry's id, a share's
     const auto removeFile = [&](const char* login, const char* path) {
         return [&, login, path](const Session& s) {
@@ -2464,6 +2468,14 @@ TEST_F(EmulatorTest, CopiesRestoresAndSavesPastTheCapacityAreRefusedAsAnUploadIs
                          "fileIdList=" + id("alice", "Docs/a.txt") + ";" + id("alice", "Docs/Sub/deep.txt"), s);
          },
          8},
+        {"a group's files", "bob", shareInGroup,
+         [&](const Session& s) {
+             return post("/v2group/groupBatchSaveFile.action",
+                         "fileIdList=" + id("alice", "Docs/a.txt") + ";" + id("alice", "Docs/Sub/deep.txt"), s);
+         },
+         8},
+        {"a group's file", "bob", shareInGroup,
+         [&](const Session& s) { return post("/transGroupSpaceFile.action", "fileId=" + id("alice", "Docs/a.txt"), s); }, 4},
         {"a share saved from its link", "bob",
          [&](const Session&) {
              const auto share = emulator().addShare({"alice", "Pics", 1, 1, 1, 1700000000, {"bob"}});
