@@ -3,6 +3,7 @@
 #include "CmnLib/CLWorkingThread.h"
 #include "platform/foundation/dispatch.h"
 #include "storage/Util.h"
+#include "transfer/engine/TaskListFile.h"
 
 namespace {
 constexpr const char* kDataCenterName = "PhotoBackupDataCenter";
@@ -18,7 +19,11 @@ std::shared_ptr<PhotoBackupDataCenter> PhotoBackupDataCenter::sharedInstance() {
 PhotoBackupDataCenter::PhotoBackupDataCenter()
     : dataBaseManager_(std::make_unique<BackupDatabaseManager>()),
       workingQueue_(platform::DispatchQueue::serial(kDataCenterName)),
-      bckupUloadThread_(std::make_unique<CLWorkingThread>(kDataCenterName)) {}
+      bckupUloadThread_(std::make_unique<CLWorkingThread>(kDataCenterName)),
+      terminateObserver_(saveListWhenTheAppTerminates([this]() -> CLWorkingThread& { return *bckupUloadThread_; },
+                                                      [this] {
+                                                          workingQueue_->sync([this] { dataBaseManager_->saveContext(); });
+                                                      })) {}
 
 PhotoBackupDataCenter::~PhotoBackupDataCenter() = default;
 

@@ -120,4 +120,7 @@ private:
     std::unique_ptr<CLWorkingThread> bckupUloadThread_;
     TaskDict autoBackupTaskDict_;
     TaskDict manualBackupTaskDict_;
+    // At the app's terminate: the upload thread's calls, then the jobs on the serial queue (those
+    // calls' among them), then a save of what they changed, waited for.
+    std::shared_ptr<void> terminateObserver_;
 };

@@ -10,7 +10,9 @@
 #include "backup/backup_store_fixture.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/thread.h"
+#include "platform/ui/application_delegate.h"
 #include "support/hang_guard.h"
 
 namespace data_center_test {
@@ -216,6 +218,40 @@ TEST_F(PhotoBackupDataCenterTest, TheProcessWideCentreNamesItsQueueAndThread) {
     std::string name;
     center.workingQueue()->sync([&] { name = platform::Thread::currentName(); });
     EXPECT_EQ(name, "PhotoBackupDataCenter");
+}
+
+// What the upload thread holds when the app terminates, the database jobs it submits from there and
+// a change made without a save of its own are all in the store file once the terminate returns.
+TEST_F(PhotoBackupDataCenterTest, WorkQueuedJustBeforeTheAppTerminatesIsInTheStoreWhenTheAppEnds) {
+    const auto record = answer<std::shared_ptr<AssetInfo>>(
+        [&](auto block) { center_->insertAsset(makeAsset("1"), makeAlbum("A1", "One"), true, block); });
+    ASSERT_TRUE(record);
+    const auto id = record->objectID();
+    struct Hold {
+        std::atomic<std::size_t> queued{SIZE_MAX};   // calls on the upload thread with the last one's
+        std::atomic<bool> ended{false};
+    };
+    const auto hold = std::make_shared<Hold>();
+    const auto uploads = center_->uniBackupUploadThread().thread();
+    // Held until the terminate's own call is queued behind the last one.
+    center_->uniBackupUploadThread().perform(
+        [hold, uploads] { testsupport::pollUntil([&] { return hold->ended || uploads->callsInFlight() > hold->queued; }); },
+        false);
+    center_->uniBackupUploadThread().perform(
+        [center = center_, id] {
+            center->insertAsset(makeAsset("2"), makeAlbum("A1", "One"), true, nullptr);
+            center->performAssetInfoChange([](const std::shared_ptr<AssetInfo>& found) {
+                if (found) found->setFileId(7);
+            }, id, false);
+        },
+        false);
+    hold->queued = uploads->callsInFlight();
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationWillTerminateNotification);
+    const int stored = storeCount(storePathOf("alice"), "SELECT COUNT(*) FROM ZASSETINFO");
+    const int changed = storeCount(storePathOf("alice"), "SELECT COUNT(*) FROM ZASSETINFO WHERE ZFILEID = 7");
+    hold->ended = true;
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(changed, 1);
 }
 
 }  // namespace data_center_test
