@@ -27,6 +27,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/popover_controller.h"
 #include "storage/MEUserDefaults.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "storage/Util.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
@@ -345,7 +346,6 @@ void PickImageUpload::multiImagePickerControllerDidFinishPickingMediaWithInfo(UI
                                                                              const std::vector<platform::Dictionary>& info) {
     multiImagePickerControllerDidCancel(picker);
     if (info.empty()) return;
-    showProgressHudWithNum(3);
     const std::weak_ptr<PickImageUpload> weak = shared_from_this();
     std::thread([weak, info] {
         if (const auto self = weak.lock()) self->execInBackGround(info);
@@ -361,8 +361,22 @@ void PickImageUpload::execInBackGround(const std::vector<platform::Dictionary>& 
         if (auto asset = Util::assetForURL(url->toText(), lookup.get())) assets.push_back(std::move(asset));
     }
     if (assets.empty()) return;
-    if (const auto manager = TransferListManager::instance().uploadManager())
-        manager->UploadAssets(assets, parentFolderId, std::nullopt, false);
+    const auto manager = TransferListManager::instance().uploadManager();
+    if (!manager) return;
+    const std::weak_ptr<PickImageUpload> weak = shared_from_this();
+    manager->UploadAssets(assets, parentFolderId, std::nullopt, false, [weak](bool kept) {
+        pickOnMainQueued([weak, kept] {
+            if (!kept) {
+                showUploadsNotKept();
+            } else if (const auto self = weak.lock()) {
+                self->showProgressHudWithNum(3);
+            }
+        });
+    });
+}
+
+void PickImageUpload::showUploadsNotKept() {
+    if (const auto window = Util::mainWindow()) CloudToast::makeFailToast(window, "上传列表无法保存，退出后这些文件不会继续上传");
 }
 
 // --- Album chooser

@@ -112,8 +112,12 @@ public:
     std::size_t imgUploadCount() const;
 
     void showProgressHudWithNum(std::int64_t count);
-    // Looks each reference URL up and queues the assets found in one batch (background thread).
+    // Looks each reference URL up and queues the assets found in one batch (background thread); the
+    // confirmation comes once the upload list on disk holds the batch, the failure when it cannot.
     void execInBackGround(const std::vector<platform::Dictionary>& info);
+    // On the main window: the upload list could not be written, so the uploads just added are not
+    // kept past this launch.
+    static void showUploadsNotKept();
 
 protected:
     PickImageUpload();

@@ -328,10 +328,17 @@ void UploadAssetListWorkerViewController::processUploadAssets(const std::shared_
             std::optional<std::int64_t> album;
             if (grid.albumInfo) album = grid.albumInfo->albumId;
             const auto manager = TransferListManager::instance().uploadManager();
-            const bool accepted = manager && manager->UploadAssets({assets.begin(), assets.end()}, folderId, album,
-                                                                   grid.uploadToCloudPhotoAlbum);
-            // Said only when the engine took the batch.
-            if (accepted) CloudToast::makeOKToast(Util::mainWindow(), "已开始上传");
+            // Said once the upload list on disk holds the batch.
+            if (manager)
+                manager->UploadAssets({assets.begin(), assets.end()}, folderId, album, grid.uploadToCloudPhotoAlbum,
+                                      [](bool kept) {
+                                          platform::DispatchQueue::main()->async([kept] {
+                                              if (kept)
+                                                  CloudToast::makeOKToast(Util::mainWindow(), "已开始上传");
+                                              else
+                                                  PickImageUpload::showUploadsNotKept();
+                                          });
+                                      });
             grid.onSelectUICancel();
             grid.BaseListWorkerViewController::reloadData();
             const auto navigation = grid.navigationController();

@@ -116,9 +116,9 @@ std::shared_ptr<UploadObject> UploadManager::UploadAsset(const std::shared_ptr<c
 
 bool UploadManager::UploadAssets(const std::vector<std::shared_ptr<const platform::Asset>>& assets,
                                  std::optional<std::int64_t> parentFolder, std::optional<std::int64_t> albumId,
-                                 bool uploadToCloudPhoto) {
+                                 bool uploadToCloudPhoto, KeptHandler kept) {
     if (assets.empty()) return false;
-    auto run = [this, assets, parentFolder, albumId, uploadToCloudPhoto] {
+    auto run = [this, assets, parentFolder, albumId, uploadToCloudPhoto, kept = std::move(kept)] {
         if (!uploadObjectList_) uploadObjectList_.emplace();
         UploadObjectList added;
         for (const auto& asset : assets) {
@@ -131,6 +131,7 @@ bool UploadManager::UploadAssets(const std::vector<std::shared_ptr<const platfor
         }
         for (const auto& task : added) listAppend(task);
         updateTempList();
+        if (kept) keptWaiters_.push_back(kept);
         SaveUploadList(true);
         RunNextWaitingTask();
         if (auto l = listener()) l->onAddUploads(added);

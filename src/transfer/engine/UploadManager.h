@@ -57,9 +57,10 @@ public:
                                               std::optional<std::int64_t> albumId, bool uploadToCloudPhoto,
                                               std::optional<std::int64_t> parentFolder = std::nullopt,
                                               bool checkAuto = false);
+    // `kept` as UploadFile's, for the whole batch; not called when nothing is queued (false returned).
     bool UploadAssets(const std::vector<std::shared_ptr<const platform::Asset>>& assets,
                       std::optional<std::int64_t> parentFolder, std::optional<std::int64_t> albumId,
-                      bool uploadToCloudPhoto);
+                      bool uploadToCloudPhoto, KeptHandler kept = {});
     void uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error);
     void addUploadObject(const std::shared_ptr<UploadObject>& task, KeptHandler kept = {});
 

@@ -2,6 +2,7 @@
 // upload button's count, the album text, the tip bar, and queueing the ticked photos.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "backup/screens/UploadAssetListWorkerViewController.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "support/hang_guard.h"
+#include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "upload_fixture.h"
 
@@ -192,8 +195,19 @@ TEST_F(UploadGridTest, UploadingQueuesTheTickedPhotosAndSaysSoOnlyWhenQueued) {
     all->iconListSelectabel->setSelectedState(true);
     all->iconListSelectabel->selectAllItem(true);
     ASSERT_EQ(all->selectedAssets().size(), 2u);
+    // Said once the list file holds the batch: the queue's worker is held meanwhile.
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    queue()->workThread().perform([held] { testsupport::pollUntil([&] { return !*held; }); }, false);
     all->processUploadAssets(nullptr);
-    EXPECT_NE(stage_->ui.findByText("已开始上传"), nullptr);
+    stage_->ui.advance(0.5);
+    const bool saidEarly = stage_->ui.findByText("已开始上传") != nullptr;
+    *held = false;
+    EXPECT_FALSE(saidEarly);
+    ASSERT_TRUE(waitUntil([&] { return stage_->ui.findByText("已开始上传") != nullptr; }));
+    EXPECT_EQ(TaskListFile(queue()->taskInfoFilePath(), queue()->taskInfoTempFilePath(), "tasklist", "task")
+                  .peek([](const platform::XmlNode&) { return true; })
+                  .entries,
+              2u);
     const auto tasks = queuedTasks(2);
     ASSERT_EQ(tasks.size(), 2u);
     for (const auto& task : tasks) {

@@ -2,6 +2,7 @@
 // tablet confirmation, the recorded stack put back, and the two independent instances.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/ui/image_picker_controller.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "support/hang_guard.h"
+#include "transfer/engine/TaskListFile.h"
 #include "upload_fixture.h"
 
 namespace {
@@ -185,6 +188,59 @@ TEST_F(UploadStarterTest, TabletsCountTheConfirmationDownOnTheClock) {
     stage_->ui.advance(1.5);
     EXPECT_EQ(starter.progressHUD, nullptr) << "hidden after the count, then taken away";
     EXPECT_EQ(hud->superview(), nullptr);
+}
+
+// A library pick on a tablet (the group files' uploader goes this way) is confirmed only once the
+// upload list on disk holds the batch; when the list cannot be written the failure is said instead.
+TEST_F(UploadStarterTest, ATabletPickIsConfirmedOnceTheUploadListHoldsItAndItsFailureIsSaid) {
+    useDevice("tablet");
+    addPhoto("a.png", day("2016-12-01"));
+    auto& starter = PickImageUpload::instance();
+    starter.parentFolderId = 42;
+    const auto listFile = TaskListFile(queue()->taskInfoFilePath(), queue()->taskInfoTempFilePath(), "tasklist", "task");
+    const auto listed = [&] { return listFile.peek([](const platform::XmlNode&) { return true; }).entries; };
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a list that can be written" : "folders in the places of the list file and its journal");
+        if (!writable) {
+            for (const auto& path : {queue()->taskInfoFilePath(), queue()->taskInfoFilePath() + ".journal"}) {
+                platform::fs::removeItem(path);
+                ASSERT_TRUE(platform::fs::createDirectory(path));
+            }
+        }
+        ASSERT_TRUE(starter.takeMediaFromPhotoLibrary(nullptr));
+        settleMain();
+        auto picker = std::dynamic_pointer_cast<UIMultiImagePickerController>(stage_->navigation->presentedViewController());
+        if (!picker && starter.popController)
+            picker = std::dynamic_pointer_cast<UIMultiImagePickerController>(starter.popController->contentViewController());
+        ASSERT_NE(picker, nullptr);
+        // The queue's worker is held while the pick is handed over: nothing is said before the save.
+        const auto held = std::make_shared<std::atomic<bool>>(true);
+        queue()->workThread().perform([held] { testsupport::pollUntil([&] { return !*held; }); }, false);
+        starter.multiImagePickerControllerDidFinishPickingMediaWithInfo(*picker, infoFor({urlOf("a.png")}));
+        stage_->ui.advance(0.5);
+        const bool saidEarly = starter.progressHUD != nullptr || stage_->ui.findByText("添加到上传列表") != nullptr;
+        *held = false;
+        EXPECT_FALSE(saidEarly);
+        const std::string failure = "上传列表无法保存，退出后这些文件不会继续上传";
+        ASSERT_TRUE(waitUntil([&] {
+            return (starter.progressHUD != nullptr) || stage_->ui.findByText(failure) != nullptr;
+        }));
+        if (writable) {
+            EXPECT_EQ(listed(), 1u) << "confirmed with the task in the list file";
+            EXPECT_EQ(starter.progressHUD->labelText(), "添加到上传列表");
+            EXPECT_EQ(stage_->ui.findByText(failure), nullptr);
+        } else {
+            EXPECT_EQ(starter.progressHUD, nullptr);
+        }
+        stage_->ui.advance(4);
+        queue()->removeAll();
+        ASSERT_TRUE(waitUntil([] { return queue()->GetUploadTaskList().empty(); }));
+        settleMain();
+        if (starter.progressHUD) starter.progressHUD->removeFromSuperview();
+        starter.progressHUD.reset();
+    }
+    platform::fs::removeItem(queue()->taskInfoFilePath());
+    platform::fs::removeItem(queue()->taskInfoFilePath() + ".journal");
 }
 
 TEST_F(UploadStarterTest, ARecordedStackReturnsOnlyToItsOwnNavigation) {
