@@ -15,6 +15,7 @@
 #include "platform/device/battery.h"
 #include "platform/device/device.h"
 #include "platform/device/local_notification.h"
+#include "platform/device/remote_notifications.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
@@ -172,8 +173,18 @@ void backupStatus(const std::string& argument) {
               << service.ignoreAssetOption() << ", condition " << service.autoBackupCondition() << "\n";
 }
 
+// What the owner answered to the app's wish to notify, or the question still open.
+std::string notificationsAnswer() {
+    if (platform::RemoteNotifications::isAskingOwner())
+        return "the app asks to send notifications (notifications grant|deny)";
+    const auto allowed = platform::RemoteNotifications::allowedTypes();
+    return !allowed ? "notifications not asked" : *allowed != 0 ? "notifications allowed" : "notifications denied";
+}
+
 // "notifications": the scheduled local notifications; "notifications open N": the user opens the
-// Nth (from 1), which hands its userInfo to the app.
+// Nth (from 1), which hands its userInfo to the app; "notifications permission": the owner's answer
+// to the app's wish to notify, or the question open; "notifications grant|deny|ask" answers it, or
+// forgets the answer.
 void backupNotifications(const std::string& argument) {
     // Those shown at once (newest first), then the scheduled ones.
     auto scheduled = platform::LocalNotificationCenter::presentedLocalNotifications();
@@ -185,7 +196,7 @@ void backupNotifications(const std::string& argument) {
     words >> verb;
     if (verb == "open") {
         if (!(words >> number) || number < 1) {
-            std::cout << "usage: notifications [open N]\n";
+            std::cout << "usage: notifications [open N|permission|grant|deny|ask]\n";
             return;
         }
         if (number > scheduled.size()) {
@@ -197,8 +208,15 @@ void backupNotifications(const std::string& argument) {
         std::cout << "opened notification " << number << "\n";
         return;
     }
+    if (verb == "grant" || verb == "deny" || verb == "ask") {
+        platform::RemoteNotifications::answerOwner(verb == "ask" ? std::nullopt : std::optional<bool>(verb == "grant"));
+    }
+    if (verb == "permission" || verb == "grant" || verb == "deny" || verb == "ask") {
+        std::cout << notificationsAnswer() << "\n";
+        return;
+    }
     if (!verb.empty()) {
-        std::cout << "usage: notifications [open N]\n";
+        std::cout << "usage: notifications [open N|permission|grant|deny|ask]\n";
         return;
     }
     std::cout << "local notifications: " << scheduled.size() << "\n";

@@ -31,6 +31,11 @@ void pushPayload(const std::string& argument) {
             std::cout << "delivered while active: nothing shown\n";
         return;
     }
+    // Not shown, so there is nothing the owner could open.
+    if (!platform::RemoteNotifications::alertsAllowed()) {
+        std::cout << "not shown: the owner denied the app's notifications\n";
+        return;
+    }
     loop.openRemoteNotification(payload->dictionary());
     platform::RunLoop::main().runUntilIdle();
     std::cout << "opened the push message\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/device/remote_notifications.h"
+
 namespace platform {
 
 namespace {
@@ -22,10 +24,15 @@ std::vector<std::shared_ptr<const LocalNotification>>& presentedList() {
     return *list;
 }
 
+// The device drops an alert its owner does not allow.
+bool withheld(const LocalNotification& notification) {
+    return !notification.alertBody.empty() && !RemoteNotifications::alertsAllowed();
+}
+
 }  // namespace
 
 void LocalNotificationCenter::presentLocalNotificationNow(const std::shared_ptr<const LocalNotification>& notification) {
-    if (!notification) return;
+    if (!notification || withheld(*notification)) return;
     std::lock_guard lock(localNotificationLock());
     presentedList().push_back(notification);
 }
@@ -42,7 +49,7 @@ void LocalNotificationCenter::reset() {
 }
 
 void LocalNotificationCenter::scheduleLocalNotification(const std::shared_ptr<const LocalNotification>& notification) {
-    if (!notification) return;
+    if (!notification || withheld(*notification)) return;
     std::lock_guard lock(localNotificationLock());
     auto& list = localNotificationList();
     if (std::find(list.begin(), list.end(), notification) == list.end()) list.push_back(notification);

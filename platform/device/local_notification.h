@@ -1,6 +1,7 @@
 // Local notifications: the application schedules them and cancels them; the list of scheduled ones
 // is process-wide, for tests and the host. Nothing fires by itself here: the host opens one, which
-// hands its userInfo to the application delegate. Thread-safe.
+// hands its userInfo to the application delegate. One with an alert is neither scheduled nor shown
+// once the owner has denied the app's alerts (RemoteNotifications::alertsAllowed()). Thread-safe.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/device/device_answers.h"
+
 namespace platform {
 
 namespace {
@@ -12,11 +14,22 @@ struct RegistrationState {
     int registrations = 0;
     int unregistrations = 0;
     bool registered = false;
+    bool asking = false;   // the owner's question open
+    int askedTypes = 0;
 };
 
 RegistrationState& registrationState() {
     static auto* const state = new RegistrationState;
     return *state;
+}
+
+constexpr int kAllTypes = RemoteNotifications::kTypeBadge | RemoteNotifications::kTypeSound | RemoteNotifications::kTypeAlert;
+
+// Under the state's lock: the owner is asked when nothing is kept for this home.
+void askOwnerIfUndecided(RegistrationState& state, int types) {
+    if (device_answers::answer(device_answers::kNotifications)) return;
+    state.asking = true;
+    state.askedTypes = types & kAllTypes;
 }
 
 }  // namespace
@@ -27,12 +40,14 @@ void RemoteNotifications::registerForRemoteNotificationTypes(int types) {
     state.types = types;
     ++state.registrations;
     state.registered = true;
+    askOwnerIfUndecided(state, types);
 }
 
 void RemoteNotifications::registerUserNotificationSettings(int types) {
     auto& state = registrationState();
     std::lock_guard guard(state.lock);
     state.types = types;
+    askOwnerIfUndecided(state, types);
 }
 
 void RemoteNotifications::registerForRemoteNotifications() {
@@ -73,6 +88,31 @@ bool RemoteNotifications::isRegistered() {
     return state.registered;
 }
 
+std::optional<int> RemoteNotifications::allowedTypes() { return device_answers::answer(device_answers::kNotifications); }
+
+bool RemoteNotifications::isAskingOwner() {
+    auto& state = registrationState();
+    std::lock_guard guard(state.lock);
+    return state.asking && !allowedTypes();
+}
+
+void RemoteNotifications::answerOwner(std::optional<bool> allowed) {
+    auto& state = registrationState();
+    std::lock_guard guard(state.lock);
+    const int asked = state.asking ? state.askedTypes : kAllTypes;
+    state.asking = false;
+    if (!allowed) {
+        device_answers::keep(device_answers::kNotifications, std::nullopt);
+        return;
+    }
+    device_answers::keep(device_answers::kNotifications, *allowed ? asked : 0);
+}
+
+bool RemoteNotifications::alertsAllowed() {
+    const auto allowed = allowedTypes();
+    return !allowed || (*allowed & kTypeAlert) != 0;
+}
+
 void RemoteNotifications::reset() {
     auto& state = registrationState();
     std::lock_guard guard(state.lock);
@@ -80,6 +120,8 @@ void RemoteNotifications::reset() {
     state.registrations = 0;
     state.unregistrations = 0;
     state.registered = false;
+    state.asking = false;
+    state.askedTypes = 0;
 }
 
 std::string deviceTokenDescription(const Data& token) {

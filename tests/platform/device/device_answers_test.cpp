@@ -6,7 +6,9 @@
 
 #include "platform/device/address_book.h"
 #include "platform/device/camera.h"
+#include "platform/device/local_notification.h"
 #include "platform/device/photo_authorization.h"
+#include "platform/device/remote_notifications.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "support/sandbox_fixture.h"
@@ -16,7 +18,10 @@ namespace {
 using platform::AddressBook;
 using platform::Camera;
 using platform::CameraAuthorization;
+using platform::LocalNotification;
+using platform::LocalNotificationCenter;
 using platform::PhotoLibraryAuthorization;
+using platform::RemoteNotifications;
 
 class DeviceAnswersTest : public SandboxFixture {
 protected:
@@ -25,6 +30,9 @@ protected:
         AddressBook::shared().resetAuthorization();
         Camera::setAuthorizationStatus(CameraAuthorization::NotDetermined);
         PhotoLibraryAuthorization::setStatus(3);
+        RemoteNotifications::answerOwner(std::nullopt);
+        RemoteNotifications::reset();
+        LocalNotificationCenter::reset();
     }
 };
 
@@ -70,6 +78,58 @@ TEST_F(DeviceAnswersTest, ADamagedOrOversizedFileReadsAsNeverAsked) {
         EXPECT_EQ(Camera::authorizationStatus(), CameraAuthorization::NotDetermined);
         EXPECT_EQ(PhotoLibraryAuthorization::status(), 3);
     }
+}
+
+// The app's wish to notify is asked once under a home. A denial keeps its alerts from being shown
+// or scheduled and holds for a later launch, whose registration asks nothing and still goes on; an
+// allowance gives the types the app asked for.
+TEST_F(DeviceAnswersTest, TheNotificationsQuestionIsAskedOnceAndItsAnswerHoldsForTheHome) {
+    RemoteNotifications::reset();
+    LocalNotificationCenter::reset();
+    const auto alert = std::make_shared<LocalNotification>();
+    alert->alertBody = "您有超过100张照片未备份";
+    EXPECT_FALSE(RemoteNotifications::isAskingOwner());
+    EXPECT_FALSE(RemoteNotifications::allowedTypes());
+    LocalNotificationCenter::presentLocalNotificationNow(alert);
+    EXPECT_EQ(LocalNotificationCenter::presentedLocalNotifications().size(), 1u) << "never asked: shown";
+
+    RemoteNotifications::registerUserNotificationSettings(7);
+    RemoteNotifications::registerForRemoteNotifications();
+    EXPECT_TRUE(RemoteNotifications::isAskingOwner());
+    RemoteNotifications::answerOwner(false);
+    EXPECT_FALSE(RemoteNotifications::isAskingOwner());
+    EXPECT_EQ(RemoteNotifications::allowedTypes(), 0);
+    LocalNotificationCenter::reset();
+    LocalNotificationCenter::presentLocalNotificationNow(alert);
+    LocalNotificationCenter::scheduleLocalNotification(alert);
+    EXPECT_TRUE(LocalNotificationCenter::presentedLocalNotifications().empty());
+    EXPECT_TRUE(LocalNotificationCenter::scheduledLocalNotifications().empty());
+
+    // Another home never answered; back on this one the denial is read again and not asked anew.
+    {
+        TemporarySandbox other;
+        EXPECT_FALSE(RemoteNotifications::allowedTypes());
+    }
+    ASSERT_TRUE(platform::Sandbox::setHome(home()));
+    RemoteNotifications::reset();
+    RemoteNotifications::registerUserNotificationSettings(7);
+    RemoteNotifications::registerForRemoteNotifications();
+    EXPECT_FALSE(RemoteNotifications::isAskingOwner());
+    EXPECT_EQ(RemoteNotifications::allowedTypes(), 0);
+    EXPECT_EQ(RemoteNotifications::registrationRequests(), 1);
+
+    // Allowed later in the device's settings: every type, and the alerts are shown again.
+    RemoteNotifications::answerOwner(true);
+    EXPECT_EQ(RemoteNotifications::allowedTypes(), 7);
+    LocalNotificationCenter::scheduleLocalNotification(alert);
+    EXPECT_EQ(LocalNotificationCenter::scheduledLocalNotifications().size(), 1u);
+
+    // Forgotten: the next registration asks again, and allowing gives the types it asked for.
+    RemoteNotifications::answerOwner(std::nullopt);
+    RemoteNotifications::registerForRemoteNotificationTypes(RemoteNotifications::kTypeAlert | RemoteNotifications::kTypeBadge);
+    EXPECT_TRUE(RemoteNotifications::isAskingOwner());
+    RemoteNotifications::answerOwner(true);
+    EXPECT_EQ(RemoteNotifications::allowedTypes(), RemoteNotifications::kTypeAlert | RemoteNotifications::kTypeBadge);
 }
 
 }  // namespace
