@@ -6,15 +6,8 @@
 # where a push is shown again.
 # Usage: notifications_answer.sh HOST HOME
 host=$1 home=$2
-. "$(dirname "$0")/this_machine_only.sh"
-rm -rf "$home" "$home.scripts" && mkdir -p "$home" "$home.scripts" || exit 1
-status=0
-launch() {
-    printf '%s\n' "$2" > "$home.scripts/$1.script"
-    echo "launch $1"
-    "$host" --home "$home" --script "$home.scripts/$1.script" --free-space 1000000000000 || status=1
-}
-push='push {"aps":{"alert":"新的分享"},"id":"m1","act":"{\"op\":9}"}'
+. "$(dirname "$0")/launches_on_one_home.sh"
+push='push {"aps":{"alert":"新的分享"},"id":"m1"}'
 launch asked "notifications permission
 wait 60 shown 立即体验
 tap 立即体验
@@ -28,7 +21,7 @@ tap 进入云盘
 wait 60 idle
 notifications permission
 notifications deny
-quit"
+quit\n"
 launch denied "wait 60 signedin
 wait 60 idle
 notifications permission
@@ -38,12 +31,12 @@ background
 $push
 foreground
 notifications grant
-quit"
+quit\n"
 launch allowed "wait 60 signedin
 wait 60 idle
 notifications permission
 $push
-quit"
+quit\n"
 echo "answers: $(grep notifications "$home/.device/answers")"
 [ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
 exit $status
