@@ -189,7 +189,6 @@ void PickImageUpload::imagePickerControllerDidFinishPickingMediaWithInfo(platfor
     } else {
         pickLog("Unknown media type!");
     }
-    if (!info.empty()) showProgressHudWithNum(3);
 }
 
 std::shared_ptr<platform::PhotoLibrary> PickImageUpload::currentLibrary() {
@@ -211,7 +210,8 @@ void PickImageUpload::startUpload(const std::shared_ptr<const platform::Asset>& 
         takeMediaToCloudPhoto ? PhotoServiceCenter::instance().getDefaultPhotoFolderId(false) : parentFolderId;
     const auto manager = TransferListManager::instance().uploadManager();
     if (!manager) return;
-    const auto task = manager->UploadAsset(asset, nullptr, std::nullopt, takeMediaToCloudPhoto, folder, true);
+    const auto task = manager->UploadAsset(asset, nullptr, std::nullopt, takeMediaToCloudPhoto, folder, true,
+                                           confirmWhenKept());
     if (!task) return;
     std::string url = task->fileURL().value_or(asset->url);
     std::lock_guard lock(uploadsMutex_);
@@ -363,8 +363,12 @@ void PickImageUpload::execInBackGround(const std::vector<platform::Dictionary>& 
     if (assets.empty()) return;
     const auto manager = TransferListManager::instance().uploadManager();
     if (!manager) return;
+    manager->UploadAssets(assets, parentFolderId, std::nullopt, false, confirmWhenKept());
+}
+
+std::function<void(bool kept)> PickImageUpload::confirmWhenKept() {
     const std::weak_ptr<PickImageUpload> weak = shared_from_this();
-    manager->UploadAssets(assets, parentFolderId, std::nullopt, false, [weak](bool kept) {
+    return [weak](bool kept) {
         pickOnMainQueued([weak, kept] {
             if (!kept) {
                 showUploadsNotKept();
@@ -372,7 +376,7 @@ void PickImageUpload::execInBackGround(const std::vector<platform::Dictionary>& 
                 self->showProgressHudWithNum(3);
             }
         });
-    });
+    };
 }
 
 void PickImageUpload::showUploadsNotKept() {

@@ -132,6 +132,9 @@ private:
     void startUpload(const std::shared_ptr<const platform::Asset>& asset);
     void getUploadDoneNotification();
     void recordStack(const std::shared_ptr<platform::ui::NavigationController>& navigation);
+    // For the upload engine: the confirmation (tablets) once the list file holds what was queued,
+    // or the failure when it cannot.
+    std::function<void(bool kept)> confirmWhenKept();
 
     mutable std::mutex uploadsMutex_;
     std::mutex libraryMutex_;

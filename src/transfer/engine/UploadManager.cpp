@@ -100,7 +100,8 @@ std::shared_ptr<UploadObject> UploadManager::UploadFile(const std::string& fileU
 std::shared_ptr<UploadObject> UploadManager::UploadAsset(const std::shared_ptr<const platform::Asset>& asset,
                                                          platform::Error* error, std::optional<std::int64_t> albumId,
                                                          bool uploadToCloudPhoto,
-                                                         std::optional<std::int64_t> parentFolder, bool checkAuto) {
+                                                         std::optional<std::int64_t> parentFolder, bool checkAuto,
+                                                         KeptHandler kept) {
     if (!asset) {
         if (error) *error = uploadError(9999);
         return nullptr;
@@ -110,7 +111,7 @@ std::shared_ptr<UploadObject> UploadManager::UploadAsset(const std::shared_ptr<c
         albums->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
     if (parentFolder) task->setParentFolderId(*parentFolder);
     task->setBCheckAuto(checkAuto);
-    uploadObject(task, error);
+    uploadObject(task, error, std::move(kept));
     return task;
 }
 
@@ -140,8 +141,8 @@ bool UploadManager::UploadAssets(const std::vector<std::shared_ptr<const platfor
     return true;
 }
 
-void UploadManager::uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error) {
-    addUploadObject(task);
+void UploadManager::uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error, KeptHandler kept) {
+    addUploadObject(task, std::move(kept));
     if (error) *error = uploadError(0);
 }
 

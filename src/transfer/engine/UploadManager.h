@@ -56,12 +56,12 @@ public:
     std::shared_ptr<UploadObject> UploadAsset(const std::shared_ptr<const platform::Asset>& asset, platform::Error* error,
                                               std::optional<std::int64_t> albumId, bool uploadToCloudPhoto,
                                               std::optional<std::int64_t> parentFolder = std::nullopt,
-                                              bool checkAuto = false);
+                                              bool checkAuto = false, KeptHandler kept = {});
     // `kept` as UploadFile's, for the whole batch; not called when nothing is queued (false returned).
     bool UploadAssets(const std::vector<std::shared_ptr<const platform::Asset>>& assets,
                       std::optional<std::int64_t> parentFolder, std::optional<std::int64_t> albumId,
                       bool uploadToCloudPhoto, KeptHandler kept = {});
-    void uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error);
+    void uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error, KeptHandler kept = {});
     void addUploadObject(const std::shared_ptr<UploadObject>& task, KeptHandler kept = {});
 
     // --- Steering (re-posted to the worker thread).

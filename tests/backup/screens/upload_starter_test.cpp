@@ -190,33 +190,50 @@ TEST_F(UploadStarterTest, TabletsCountTheConfirmationDownOnTheClock) {
     EXPECT_EQ(hud->superview(), nullptr);
 }
 
-// A library pick on a tablet (the group files' uploader goes this way) is confirmed only once the
-// upload list on disk holds the batch; when the list cannot be written the failure is said instead.
+// A library pick or a capture on a tablet (the group files' uploader goes this way) is confirmed
+// only once the upload list on disk holds what was queued; when the list cannot be written the
+// failure is said instead.
 TEST_F(UploadStarterTest, ATabletPickIsConfirmedOnceTheUploadListHoldsItAndItsFailureIsSaid) {
     useDevice("tablet");
     addPhoto("a.png", day("2016-12-01"));
+    platform::Camera::setAvailable(true);
     auto& starter = PickImageUpload::instance();
     starter.parentFolderId = 42;
     const auto listFile = TaskListFile(queue()->taskInfoFilePath(), queue()->taskInfoTempFilePath(), "tasklist", "task");
     const auto listed = [&] { return listFile.peek([](const platform::XmlNode&) { return true; }).entries; };
-    for (const bool writable : {true, false}) {
-        SCOPED_TRACE(writable ? "a list that can be written" : "folders in the places of the list file and its journal");
-        if (!writable) {
+    struct Round {
+        const char* name;
+        bool capture;
+        bool writable;
+    };
+    for (const Round& round : {Round{"a pick", false, true}, Round{"a pick with folders in the places of the list file and its journal", false, false},
+                               Round{"a capture", true, true}}) {
+        SCOPED_TRACE(round.name);
+        if (!round.writable) {
             for (const auto& path : {queue()->taskInfoFilePath(), queue()->taskInfoFilePath() + ".journal"}) {
                 platform::fs::removeItem(path);
                 ASSERT_TRUE(platform::fs::createDirectory(path));
             }
         }
-        ASSERT_TRUE(starter.takeMediaFromPhotoLibrary(nullptr));
-        settleMain();
-        auto picker = std::dynamic_pointer_cast<UIMultiImagePickerController>(stage_->navigation->presentedViewController());
-        if (!picker && starter.popController)
-            picker = std::dynamic_pointer_cast<UIMultiImagePickerController>(starter.popController->contentViewController());
-        ASSERT_NE(picker, nullptr);
-        // The queue's worker is held while the pick is handed over: nothing is said before the save.
+        std::shared_ptr<UIMultiImagePickerController> picker;
+        std::shared_ptr<platform::ui::ImagePickerController> camera;
+        if (round.capture) {
+            ASSERT_TRUE(starter.takePhoto(false));
+            camera = shownCamera();
+            ASSERT_NE(camera, nullptr);
+        } else {
+            ASSERT_TRUE(starter.takeMediaFromPhotoLibrary(nullptr));
+            settleMain();
+            picker = std::dynamic_pointer_cast<UIMultiImagePickerController>(stage_->navigation->presentedViewController());
+            ASSERT_NE(picker, nullptr);
+        }
+        // The queue's worker is held while the media are handed over: nothing is said before the save.
         const auto held = std::make_shared<std::atomic<bool>>(true);
         queue()->workThread().perform([held] { testsupport::pollUntil([&] { return !*held; }); }, false);
-        starter.multiImagePickerControllerDidFinishPickingMediaWithInfo(*picker, infoFor({urlOf("a.png")}));
+        if (round.capture)
+            EXPECT_TRUE(camera->captureImageFile(captureFile()));
+        else
+            starter.multiImagePickerControllerDidFinishPickingMediaWithInfo(*picker, infoFor({urlOf("a.png")}));
         stage_->ui.advance(0.5);
         const bool saidEarly = starter.progressHUD != nullptr || stage_->ui.findByText("添加到上传列表") != nullptr;
         *held = false;
@@ -225,7 +242,7 @@ TEST_F(UploadStarterTest, ATabletPickIsConfirmedOnceTheUploadListHoldsItAndItsFa
         ASSERT_TRUE(waitUntil([&] {
             return (starter.progressHUD != nullptr) || stage_->ui.findByText(failure) != nullptr;
         }));
-        if (writable) {
+        if (round.writable) {
             EXPECT_EQ(listed(), 1u) << "confirmed with the task in the list file";
             EXPECT_EQ(starter.progressHUD->labelText(), "添加到上传列表");
             EXPECT_EQ(stage_->ui.findByText(failure), nullptr);
@@ -238,9 +255,11 @@ TEST_F(UploadStarterTest, ATabletPickIsConfirmedOnceTheUploadListHoldsItAndItsFa
         settleMain();
         if (starter.progressHUD) starter.progressHUD->removeFromSuperview();
         starter.progressHUD.reset();
+        if (!round.writable) {
+            for (const auto& path : {queue()->taskInfoFilePath(), queue()->taskInfoFilePath() + ".journal"})
+                platform::fs::removeItem(path);
+        }
     }
-    platform::fs::removeItem(queue()->taskInfoFilePath());
-    platform::fs::removeItem(queue()->taskInfoFilePath() + ".journal");
 }
 
 TEST_F(UploadStarterTest, ARecordedStackReturnsOnlyToItsOwnNavigation) {
