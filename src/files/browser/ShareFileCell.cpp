@@ -50,6 +50,10 @@ void shareCellBuildParts(Cell& cell) {
     const double width = tablet ? 134 : 160;
     auto& content = *cell.contentView();
     cell.setFrame({0, 0, tablet ? 400.0 : 320.0, 60});
+    // The parts go into a content view of the layout's own width, as a layout file holds them, so
+    // their autoresizing takes them to the row's ends at any width (a table makes its rows as wide
+    // as itself, and parts placed at these points in a wider row kept a phone row's places).
+    content.setFrame({0, 0, 320, 60});
     cell.customBackground = std::make_shared<platform::ui::View>(Rect(0, 0, 320, 60));
     cell.customBackground->setBackgroundColor(Color::rgb(230, 240, 250));
     cell.customBackground->setHidden(true);
@@ -146,6 +150,7 @@ CV_REGISTER_NIB("ShareFileCell_StarFile", [](const std::shared_ptr<platform::Obj
     shareCellBuildParts(*cell);
     cell->separatorLine = std::make_shared<platform::ui::View>(Rect(0, 59, 320, 1));
     cell->separatorLine->setBackgroundColor(Color::rgb(230, 230, 230));
+    cell->separatorLine->setAutoresizingMask(kShareCellFlexibleWidth);
     cell->contentView()->addSubview(cell->separatorLine);
     cell->awakeFromNib();
     return platform::ui::Nib::Objects{cell};
@@ -232,12 +237,12 @@ void ShareFileCell::layoutSubviews() {
     layoutSubviewsFrame();
 }
 
-void ShareFileCell::placeHeart(bool compact) {
+void ShareFileCell::placeHeart() {
     if (!startFavorite || !downButton) return;
     const bool drawsNothing = downButton->image().isNull() && downButton->backgroundImage().isNull() &&
                               downButton->title().empty();
     Rect heart = startFavorite->frame();
-    if (compact && drawsNothing) {
+    if (drawsNothing) {
         if (heartShift_ == 0 && downButton->frame().minX() > heart.minX()) {
             heartShift_ = downButton->frame().minX() - heart.minX();
             heart.origin.x += heartShift_;
@@ -254,7 +259,7 @@ void ShareFileCell::placeHeart(bool compact) {
 void ShareFileCell::placeTextLines() {
     if (!nameLabel || !prepTimeLabel || !fileSizeLabel) return;
     const auto& content = *contentView();
-    placeHeart(content.bounds().width() < kCompactWidth);
+    placeHeart();
     const double limit = shareCellTextLimit(
         content, nameLabel->frame().minX(),
         {startFavorite.get(), downButton.get(), progressView.get(), singleSelBtn.lock().get()});

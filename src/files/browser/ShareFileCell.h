@@ -49,8 +49,9 @@ public:
     // The name within the room left of the shown buttons, the time and size line under it. A row
     // narrower than kCompactWidth (the tablet's list column) is laid out compactly: the texts start
     // right after the icon, the name takes one line, and the time and the size each take a line of
-    // their own, all within the row's height; the heart takes the download button's place at the
-    // row's end when that button draws nothing (placeHeart).
+    // their own, all within the row's height. A wider row has the time and the size side by side,
+    // each whole. In any row the heart takes the download button's place at the row's end when that
+    // button draws nothing (placeHeart).
     void placeTextLines();
     static constexpr double kDetailTop = 33;
     static constexpr double kSizeWidth = 70;
@@ -109,9 +110,9 @@ private:
     void clearUnderSelection();
     void placeCompactTextLines(double limit);
     // The download button shares the heart's action (both star the row) and draws no picture of
-    // its own: in the narrow column it lies over the heart, which moves into its place at the
-    // row's end, leaving its room to the texts; a wider row puts the heart back beside it.
-    void placeHeart(bool compact);
+    // its own: it lies over the heart, which moves into its place at the row's end, leaving its
+    // room to the texts; a download button given a picture puts the heart back beside it.
+    void placeHeart();
 
     // How far the heart was moved right onto the download button (0: where the layout put it).
     double heartShift_ = 0;

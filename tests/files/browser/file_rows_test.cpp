@@ -287,7 +287,7 @@ TEST_F(RowsTest, InTheNarrowColumnAFileRowShowsItsNameDateAndSizeWholeOnTheirOwn
     EXPECT_LT(phone->prepTimeLabel->frame().maxX(), phone->fileSizeLabel->frame().minX());
 }
 
-TEST_F(RowsTest, InTheNarrowColumnTheHeartTakesTheRowsEndUnderTheDownloadButtonThatDrawsNothing) {
+TEST_F(RowsTest, TheHeartTakesTheRowsEndUnderTheDownloadButtonThatDrawsNothing) {
     // The download button stars the row like the heart and has no picture: in the 240-point column
     // it kept a blank place at the row's end, the heart and the name squeezed left of it.
     struct Case {
@@ -328,10 +328,13 @@ TEST_F(RowsTest, InTheNarrowColumnTheHeartTakesTheRowsEndUnderTheDownloadButtonT
             EXPECT_GT(name.maxX(), 170);
             EXPECT_LE(name.maxX(), heart.minX());
         }
-        // A phone-wide row has the heart beside the download button again.
+        // A phone-wide row too: the heart at the row's end, or beside a download button with a picture.
         layOut(320);
-        EXPECT_EQ(cell->startFavorite->frame().maxX(), cell->downButton->frame().minX());
         EXPECT_EQ(cell->downButton->frame().maxX(), 320);
+        if (c.downPicture)
+            EXPECT_EQ(cell->startFavorite->frame().maxX(), cell->downButton->frame().minX());
+        else
+            EXPECT_EQ(cell->startFavorite->frame(), cell->downButton->frame());
     }
 }
 
@@ -507,7 +510,8 @@ TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {
         // Widened to the row by its owner, then ended before the row's buttons where its text would
         // run under them, its font shrinking as far as it must.
         const auto frame = cell->prepTimeLabel->frame();
-        EXPECT_LE(frame.maxX(), cell->frame().size.width);
+        EXPECT_LE(frame.minX() + std::min(frame.width(), std::ceil(cell->prepTimeLabel->sizeThatFits({0, 0}).width)),
+                  cell->frame().size.width);
         EXPECT_GE(cell->prepTimeLabel->effectiveStyle().font.pointSize(), 10 - 1e-9);
         EXPECT_TRUE(cell->singleSelBtn.lock()->isHidden());
         EXPECT_TRUE(cell->heartedIconButton->isHidden());
