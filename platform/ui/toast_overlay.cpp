@@ -9,9 +9,11 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
@@ -54,18 +56,36 @@ bool holdsScreen(const View& view) {
     return false;
 }
 
-// The top of the highest tool bar or tab bar shown along the bottom of the host's area (in the
-// host's coordinates), or the area's bottom: a message at the bottom stands above the bar's buttons.
+// A bar made of a plain view: no taller than a bar, holding buttons of its own (a screen's row of
+// tool buttons along its bottom).
+bool isButtonStrip(const View& view) {
+    constexpr double kBarHeight = 64;
+    if (view.bounds().height() > kBarHeight) return false;
+    const auto subviews = view.subviews();
+    return std::any_of(subviews.begin(), subviews.end(), [](const std::shared_ptr<View>& sub) {
+        return !sub->isHidden() && dynamic_cast<const Button*>(sub.get());
+    });
+}
+
+// The top of the highest tool bar, tab bar or strip of buttons shown along the bottom of the host's
+// area (in the host's coordinates), or the area's bottom: a message at the bottom stands above the
+// bar's buttons. What a list holds (its rows) is no bar.
 double bottomAboveBars(const View& host, const Rect& area) {
     double bottom = area.maxY();
-    std::vector<const View*> open{&host};
+    struct Open {
+        const View* view;
+        bool inList;
+    };
+    std::vector<Open> open{{&host, false}};
     while (!open.empty()) {
-        const View* view = open.back();
+        const auto [view, inList] = open.back();
         open.pop_back();
         for (const auto& sub : view->subviews()) {
             if (sub->isHidden() || sub->alpha() <= 0 || ToastOverlay::isToast(*sub)) continue;
-            open.push_back(sub.get());
-            if (!dynamic_cast<const Toolbar*>(sub.get()) && !dynamic_cast<const TabBar*>(sub.get())) continue;
+            open.push_back({sub.get(), inList || dynamic_cast<const ScrollView*>(sub.get()) != nullptr});
+            if (!dynamic_cast<const Toolbar*>(sub.get()) && !dynamic_cast<const TabBar*>(sub.get()) &&
+                (inList || !isButtonStrip(*sub)))
+                continue;
             const Rect box = sub->convertRectToView(sub->bounds(), &host);
             if (box.maxY() >= area.maxY() - 1 && box.minY() > area.midY() && box.intersection(area).width() >= area.width() / 2)
                 bottom = std::min(bottom, box.minY());
