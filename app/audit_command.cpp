@@ -1,11 +1,13 @@
 #include "app/audit_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "app/screen_commands.h"
@@ -100,6 +102,30 @@ bool truncates(platform::LineBreakMode mode) {
            mode == platform::LineBreakMode::TruncateMiddle;
 }
 
+// A value shown in a fixed form that says nothing once cut: a date or time, a size, a per-cent, a
+// count ("2026-12-30 15:42:07", "56 bytes", "12.5 MB", "10.00G", "0%", "3/10"). Digits with their
+// separators, at most one unit after them; names (with letters of their own) are not.
+bool isFixedFormValue(const std::string& text) {
+    static const char* const kUnits[] = {"bytes", "byte", "B", "KB", "MB", "GB", "TB", "K", "M", "G", "T"};
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    std::string_view body(text.data(), end);
+    for (const char* unit : kUnits) {
+        const std::string_view u(unit);
+        if (body.size() > u.size() && body.substr(body.size() - u.size()) == u &&
+            !std::isalpha(static_cast<unsigned char>(body[body.size() - u.size() - 1]))) {
+            body.remove_suffix(u.size());
+            break;
+        }
+    }
+    int digits = 0;
+    for (const char c : body) {
+        if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
+        else if (std::string_view(" -:/.,%").find(c) == std::string_view::npos) return false;
+    }
+    return digits >= 2 || (digits == 1 && body.size() <= 2);
+}
+
 // Where the label's text is drawn, in its own coordinates.
 Rect drawnText(const Label& label) {
     const auto style = label.effectiveStyle();
@@ -180,6 +206,7 @@ public:
         checkSpinnerBesideError();
         checkCutWithRoom();
         checkCutThatCouldGrow();
+        checkCutValues();
         checkToasts();
         checkStretchedPictures();
         checkUnlabelledButtons();
@@ -287,19 +314,46 @@ private:
 
     // A row's drawn views stay inside the row: what reaches over its edge is drawn over the next row
     // (or under it, where the next row covers it).
+    static bool isRow(const View& view) {
+        return dynamic_cast<const platform::ui::TableViewCell*>(&view) ||
+               dynamic_cast<const platform::ui::CollectionViewCell*>(&view);
+    }
+
+    // The list's row holding the view: the outermost cell (a row may wrap a cell of its own, which
+    // can be taller than the row the list gives it).
+    static const View* rowHolding(const View& view) {
+        const View* row = nullptr;
+        for (auto up = view.superview(); up; up = up->superview())
+            if (isRow(*up)) row = up.get();
+        return row;
+    }
+
+    // The row's place in the window: its bounds, within the place its table gives the row (a cell
+    // taller than its row reaches into the next one).
+    static Rect rowPlace(const View& row) {
+        Rect place = row.convertRectToView(row.bounds(), nullptr);
+        const auto* cell = dynamic_cast<const platform::ui::TableViewCell*>(&row);
+        for (auto up = row.superview(); cell && up; up = up->superview()) {
+            const auto table = std::dynamic_pointer_cast<platform::ui::TableView>(up);
+            if (!table) continue;
+            if (const auto path = table->indexPathForCell(*cell))
+                place = place.intersection(table->convertRectToView(table->rectForRowAtIndexPath(*path), nullptr));
+            break;
+        }
+        return place;
+    }
+
     void checkRows() {
         for (const auto& shown : shown_) {
             View& view = *shown.view;
-            if (!drawsSomething(view) || dynamic_cast<const platform::ui::TableViewCell*>(&view)) continue;
-            const View* row = nullptr;
-            for (auto up = view.superview(); up && !row; up = up->superview())
-                if (dynamic_cast<const platform::ui::TableViewCell*>(up.get())) row = up.get();
+            if (!drawsSomething(view) || isRow(view)) continue;
+            const View* row = rowHolding(view);
             if (!row) continue;
             // What is drawn and not clipped away: a label's text, any other view's visible part.
             Rect rect = shown.visible;
             if (const auto* label = dynamic_cast<const Label*>(&view))
                 rect = text(*label).empty() ? Rect{} : label->convertRectToView(drawnText(*label), nullptr).intersection(rect);
-            const Rect rowRect = inset(row->convertRectToView(row->bounds(), nullptr), kSlack);
+            const Rect rowRect = inset(rowPlace(*row), kSlack);
             if (area(rect) > 0 && !rowRect.contains(rect)) {
                 findings_.push_back("view drawn beyond its row: " + line(view));
                 continue;
@@ -690,6 +744,26 @@ private:
             }
             if (floor - frame.maxY() + kSlack >= lineHeight)
                 findings_.push_back("text cut with \"…\" though its label could grow into the room below it: " + line(*label));
+        }
+    }
+
+    // A date, a size or another fixed-form value cut with an ellipsis on its line: unlike a name, which
+    // a list may cut short on purpose, such a value cut says nothing ("2026-12-30 15:4…").
+    void checkCutValues() {
+        for (const auto& shown : shown_) {
+            const auto* label = dynamic_cast<const Label*>(shown.view);
+            if (!label || area(shownText(shown)) <= 0 || foundAlready(*label)) continue;
+            if (!isFixedFormValue(text(*label))) continue;
+            const auto style = label->effectiveStyle();
+            if (!truncates(style.lineBreakMode)) continue;
+            auto one = style;
+            one.numberOfLines = 1;
+            const Rect bounds = label->bounds();
+            const double lineHeight = measured(*label, one, {platform::kUnbounded, platform::kUnbounded}).height;
+            // A value may wrap where its label takes more lines and has the room for them.
+            if (style.numberOfLines != 1 && bounds.height() + kSlack >= 2 * lineHeight) continue;
+            if (measured(*label, one, {platform::kUnbounded, platform::kUnbounded}).width > bounds.width() + kSlack)
+                findings_.push_back("value cut with \"…\": " + line(*label));
         }
     }
 
