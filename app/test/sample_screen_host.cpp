@@ -335,6 +335,30 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
              label->setFont(platform::Font::system(12));
              label->setAdjustsFontSizeToFitWidth(true);
          }},
+        // A file row's date cut with an ellipsis, or whole; the name beside it is cut short in both,
+        // as a list cuts a long name.
+        {"cut-value", [](ViewController& screen, bool broken) {
+             auto row = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+             row->setFrame({0, 100, 320, 60});
+             screen.view()->addSubview(row);
+             auto name = addLabel(*row->contentView(), {100, 10, 100, 21}, "quarterly-report-final-version.pdf");
+             name->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);
+             auto date = addLabel(*row->contentView(), {100, 33, broken ? 84.0 : 120.0, 18}, "2026-12-30 15:42:07");
+             date->setFont(platform::Font::system(12));
+             date->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+         }},
+        // A 44-point row wrapping a cell of its own: the cell as tall as the row, or 60 points tall with
+        // its size text below the row, over the next one.
+        {"wrapped-row", [](ViewController& screen, bool broken) {
+             auto row = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+             row->setFrame({0, 100, 320, 44});
+             screen.view()->addSubview(row);
+             auto inner = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "inner");
+             inner->setFrame({0, 0, 320, broken ? 60.0 : 44.0});
+             row->contentView()->addSubview(inner);
+             addLabel(*inner->contentView(), {100, broken ? 39.0 : 13.0, 60, 17}, "56 bytes")
+                 ->setFont(platform::Font::system(12));
+         }},
         // A long text in a label tall enough for three lines: cut on one line, or wrapped.
         {"ellipsis", [](ViewController& screen, bool broken) {
              auto label = addLabel(*screen.view(), {20, 100, 200, 80}, "分享成功，链接已复制，可以发给好友了");
@@ -430,7 +454,8 @@ void showPair(const std::string& argument) {
     const auto at = pairs().find(rule);
     if (at == pairs().end() || (kind != "broken" && kind != "fine")) {
         std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis|lines|toasts|divider|clipped|grow|"
-                     "stretch|button|ring|spinner-column|textview|button-picture|shrunk broken|fine\n";
+                     "stretch|button|ring|spinner-column|textview|button-picture|shrunk|cut-value|wrapped-row "
+                     "broken|fine\n";
         return;
     }
     if (window) window->setHidden(true);
