@@ -314,10 +314,7 @@ private:
 
     // A row's drawn views stay inside the row: what reaches over its edge is drawn over the next row
     // (or under it, where the next row covers it).
-    static bool isRow(const View& view) {
-        return dynamic_cast<const platform::ui::TableViewCell*>(&view) ||
-               dynamic_cast<const platform::ui::CollectionViewCell*>(&view);
-    }
+    static bool isRow(const View& view) { return dynamic_cast<const platform::ui::TableViewCell*>(&view) != nullptr; }
 
     // The list's row holding the view: the outermost cell (a row may wrap a cell of its own, which
     // can be taller than the row the list gives it).
