@@ -38,7 +38,7 @@ unsigned log2(unsigned bytes) { return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes =
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 double doubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-std::uint64_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+std::uint64_t hashOf(std::string_view text) { return BinaryWriter::textHash(text); }
 
 // A real written as a float keeps its value.
 bool narrows(std::uint64_t bits) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     // For a caller that knows which texts and numbers it adds a little ahead: starts loading where
     // the calls above will look them up. A text's hash is returned for text(value, hash).
     std::uint64_t prefetchText(std::string_view value) const;
+    // The hash text(value, hash) takes, and the prefetch of a text by it.
+    static std::uint64_t textHash(std::string_view value) { return std::hash<std::string_view>()(value); }
+    void prefetchText(std::uint64_t hash) const { texts_.prefetch(hash); }
     void prefetchInteger(std::int64_t value) const;
     void prefetchReal(double value) const;
 

@@ -29,6 +29,27 @@ constexpr const char* kClassKey = "$class";
 
 bool isOneOf(std::string_view name, std::string_view a, std::string_view b) { return name == a || name == b; }
 
+// The first and last eight bytes of a text (overlapping, or fewer, for a shorter one), read without
+// a call: they tell apart texts of up to 16 bytes of the same size.
+std::pair<std::uint64_t, std::uint64_t> endsOf(std::string_view text) {
+    const char* const at = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t head = 0, tail = 0;
+    if (size >= 8) {
+        std::memcpy(&head, at, 8);
+        std::memcpy(&tail, at + size - 8, 8);
+    } else if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, at, 4);
+        std::memcpy(&last, at + size - 4, 4);
+        head = first;
+        tail = last;
+    } else {
+        for (std::size_t i = 0; i < size; ++i) head |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    }
+    return {head, tail};
+}
+
 }  // namespace
 
 // ---- KeyedArchiver
@@ -49,7 +70,8 @@ namespace {
 // Texts and data copied into blocks that never move, so that their views stay valid.
 class ArchiveTexts {
 public:
-    std::uint32_t add(std::string_view text) {
+    // `hash`: the binary writer's hash of the text, where it is looked up there.
+    std::uint32_t add(std::string_view text, std::uint64_t hash = 0) {
         if (text.size() > left_) {
             const std::size_t size = std::max(kBlock, text.size());
             blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
@@ -58,18 +80,24 @@ public:
         }
         if (!text.empty()) std::memcpy(next_, text.data(), text.size());
         views_.emplace_back(next_, text.size());
+        hashes_.push_back(hash);
         next_ += text.size();
         left_ -= text.size();
         return static_cast<std::uint32_t>(views_.size() - 1);
     }
     std::string_view operator[](std::uint64_t index) const { return views_[index]; }
+    std::uint64_t hash(std::uint64_t index) const { return hashes_[index]; }
     std::size_t size() const { return views_.size(); }
-    void reserve(std::size_t texts) { views_.reserve(texts); }
+    void reserve(std::size_t texts) {
+        views_.reserve(texts);
+        hashes_.reserve(texts);
+    }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::string_view> views_;
+    std::vector<std::uint64_t> hashes_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };
@@ -83,6 +111,7 @@ public:
     }
     // For an address not yet in the table.
     void insert(const void* address, std::uint64_t number) { numbers_.insert(hashOf(address), number); }
+    void prefetch(const void* address) const { numbers_.prefetch(hashOf(address)); }
     std::size_t size() const { return numbers_.size(); }
     void reserve(std::size_t count) { numbers_.reserve(count); }
 
@@ -106,9 +135,11 @@ enum class EntryKind : std::uint8_t { Pending, Text, Data, Integer, Real, Bool, 
 
 struct ArchiveEntry {
     ArchiveEntry() = default;
-    ArchiveEntry(EntryKind kind, std::uint32_t count, std::uint64_t bits) : kind(kind), count(count), bits(bits) {}
+    ArchiveEntry(EntryKind kind, std::uint32_t count, std::uint64_t bits, bool repeated = false)
+        : kind(kind), repeated(repeated), count(count), bits(bits) {}
     EntryKind kind = EntryKind::Pending;
-    std::uint32_t count = 0;   // a record's fields
+    bool repeated = false;     // a text equal to the one set last for its key
+    std::uint32_t count = 0;   // a record's fields; a text's key + 1 when it was set for one
     std::uint64_t bits = 0;    // a value's bits; a text or data; where a record's fields start
 };
 
@@ -172,15 +203,18 @@ struct KeyedArchiver::State {
         std::size_t position = 0;
     };
     std::vector<KeyPlace> keyPlaces;
+    // By key: the text set last for it, or kNoText.
+    static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> lastTexts;
     // Keys by their text, and the last ones by where the caller holds them (mostly literals).
     std::unordered_map<std::string_view, std::uint32_t> keys;
     struct HeldKey {
         const char* data = nullptr;
-        std::size_t size = 0;
+        std::size_t size = std::numeric_limits<std::size_t>::max();   // while unused
         std::uint32_t key = 0;
-        bool used = false;
+        std::uint64_t head = 0, tail = 0;   // endsOf() the text: the whole of a text of up to 16 bytes
     };
-    std::array<HeldKey, 128> heldKeys{};
+    std::array<HeldKey, 2048> heldKeys{};
     std::uint32_t classKey, objectsKey, keysKey, timeKey, classNameKey, classesKey;
     std::uint32_t versionKey, archiverKey, topKey, objectsRootKey;   // of the document's root
     std::map<std::string, std::uint64_t, std::less<>> classRefs;
@@ -218,13 +252,17 @@ struct KeyedArchiver::State {
 
     std::uint32_t keyOf(std::string_view key) {
         auto& held = heldKeys[mixedBits(reinterpret_cast<std::uintptr_t>(key.data()) ^ key.size()) % heldKeys.size()];
-        if (held.used && held.data == key.data() && held.size == key.size() && keyTexts[held.key] == key) return held.key;
+        const auto [head, tail] = endsOf(key);
+        if (held.data == key.data() && held.size == key.size() && held.head == head && held.tail == tail &&
+            (key.size() <= 16 || keyTexts[held.key] == key)) {
+            return held.key;
+        }
         auto known = keys.find(key);
         if (known == keys.end()) {
             const auto index = keyTexts.add(key);
             known = keys.emplace(keyTexts[index], index).first;
         }
-        held = HeldKey{key.data(), key.size(), known->second, true};
+        held = HeldKey{key.data(), key.size(), known->second, head, tail};
         return known->second;
     }
 
@@ -263,7 +301,22 @@ struct KeyedArchiver::State {
         objects.push_back(record);
         return objects.size() - 1;
     }
-    std::uint64_t addText(std::string_view text) { return add(EntryKind::Text, texts.add(text)); }
+    // A text entry, with the binary writer's hash of it.
+    std::uint64_t addText(std::string_view text) {
+        objects.emplace_back(EntryKind::Text, 0, texts.add(text, plist::BinaryWriter::textHash(text)));
+        return objects.size() - 1;
+    }
+    // A text set for a key: one equal to the text set last for the key (an md5 or an empty text
+    // alike through a list's records) is neither copied nor hashed again, and is written with the
+    // number the writer gave that one.
+    std::uint64_t addText(std::string_view text, std::uint32_t key) {
+        if (key >= lastTexts.size()) lastTexts.resize(keyTexts.size(), kNoText);
+        std::uint32_t& last = lastTexts[key];
+        const bool repeated = last != kNoText && texts[last] == text;
+        if (!repeated) last = texts.add(text, plist::BinaryWriter::textHash(text));
+        objects.emplace_back(EntryKind::Text, key + 1, last, repeated);
+        return objects.size() - 1;
+    }
 
     // A record of these fields.
     template <class Fields>
@@ -292,12 +345,15 @@ struct KeyedArchiver::State {
         return known;
     }
 
-    // Objects of the type, of that class name: whether they are archived (the dynamic type itself must
-    // be registered, as an unregistered subclass would read back as another class), and their class.
-    KnownType& knownType(const std::type_info& type, std::string_view name) {
+    // Objects of the type: their class name (asked once a type), whether they are archived (the
+    // dynamic type itself must be registered, as an unregistered subclass would read back as another
+    // class), and their class.
+    KnownType& knownType(const Object& object) {
+        const std::type_info& type = typeid(object);
         for (auto& known : knownTypes) {
-            if (*known.type == type && known.name == name) return known;
+            if (known.type == &type || *known.type == type) return known;
         }
+        const std::string_view name = object.className();
         const auto& registry = ClassRegistry::instance();
         const bool archivable = !registry.nameOf(type).empty() && registry.canCreate(name);
         return knownTypes.emplace_back(KnownType{&type, std::string(name), archivable});
@@ -311,8 +367,7 @@ struct KeyedArchiver::State {
         }
         if (const auto known = objectRefs.find(address)) return *known;
         const auto* archivableObject = dynamic_cast<const ArchivableObject*>(address);
-        const std::string_view name = object->className();
-        KnownType* known = archivableObject ? &knownType(typeid(*address), name) : nullptr;
+        KnownType* known = archivableObject ? &knownType(*address) : nullptr;
         if (!known || !known->archivable) {
             failed = true;
             return 0;
@@ -320,7 +375,7 @@ struct KeyedArchiver::State {
         const auto ref = add(EntryKind::Pending, 0);
         retained.push_back(object);
         encoding.push_back(address);
-        const auto objectClass = classRef(known->classRef, name);
+        const auto objectClass = classRef(known->classRef, known->name);
         enter();
         set(classKey, FieldKind::Reference, objectClass);
         archivableObject->encodeWithCoder(owner);
@@ -336,6 +391,8 @@ struct KeyedArchiver::State {
         return add(record({ArchiveField{dateClassRef, classKey, FieldKind::Reference},
                            ArchiveField{std::bit_cast<std::uint64_t>(date.secondsSince1970 - kSecondsFrom1970To2001), timeKey, FieldKind::Real}}));
     }
+
+    static constexpr std::size_t kObjectsAhead = 4, kPrefetchedBytes = 512;
 
     // What the tables hold, so that an array of many alike elements can make room for the rest once
     // its first is encoded.
@@ -371,6 +428,12 @@ struct KeyedArchiver::State {
             lists[first] = count;
             const Growth before = growth();
             for (std::size_t i = 0; i < count; ++i) {
+                // The objects of a large array lie anywhere in memory: loaded a few ahead.
+                if (i + kObjectsAhead < count && (*elements)[i + kObjectsAhead].isObject()) {
+                    const char* const later = reinterpret_cast<const char*>((*elements)[i + kObjectsAhead].object().get());
+                    for (std::size_t at = 0; at < kPrefetchedBytes; at += 64) __builtin_prefetch(later + at);
+                    objectRefs.prefetch(later);
+                }
                 const auto element = ref((*elements)[i]);
                 lists[first + 1 + i] = element;
                 if (i == 0) reserveLike(before, count - 1);
@@ -443,6 +506,23 @@ struct KeyedArchiver::State {
             if (!made) written = false;
             return made.value_or(0);
         };
+        // The value each key had last, with its number: most fields of a list's records repeat the
+        // value of the record before (the folder, the revision, an md5, an empty text), whose number
+        // is then known without a look-up. Texts count by the key of the field they were set for.
+        struct Last {
+            std::uint64_t bits = 0;
+            std::uint64_t number = 0;
+            bool known = false;
+        };
+        std::vector<Last> lastScalars(keyTexts.size()), lastTexts(keyTexts.size());   // by key
+        const auto scalar = [&](const ArchiveField& field) -> std::uint64_t {
+            Last& last = lastScalars[field.key];
+            if (last.known && last.bits == field.bits) return last.number;
+            const std::uint64_t number = field.kind == FieldKind::Integer ? writer.integer(static_cast<std::int64_t>(field.bits))
+                                                                         : writer.real(std::bit_cast<double>(field.bits));
+            last = Last{field.bits, number, true};
+            return number;
+        };
         const auto recordNumber = [&](const ArchiveField* recordFields, std::size_t count) -> std::uint64_t {
             // A lone "CF$UID" number is a reference in a property list's document.
             if (count == 1 && recordFields[0].kind == FieldKind::Integer && keyTexts[recordFields[0].key] == "CF$UID" &&
@@ -450,14 +530,15 @@ struct KeyedArchiver::State {
                 return writer.uid(recordFields[0].bits);
             }
             const auto self = writer.dictionary(count);
+            const auto references = writer.referencesAt(self);
             for (std::size_t i = 0; i < count; ++i) {
                 const ArchiveField& field = recordFields[i];
-                writer.setReference(self, i, keyNumber(field.key));
+                writer.setReferenceAt(references, i, keyNumber(field.key));
                 std::uint64_t number = 0;
                 switch (field.kind) {
                 case FieldKind::Reference: number = writer.uid(field.bits); break;
-                case FieldKind::Integer: number = writer.integer(static_cast<std::int64_t>(field.bits)); break;
-                case FieldKind::Real: number = writer.real(std::bit_cast<double>(field.bits)); break;
+                case FieldKind::Integer:
+                case FieldKind::Real: number = scalar(field); break;
                 case FieldKind::Bool: number = writer.boolean(field.bits != 0); break;
                 case FieldKind::Text: number = text(texts[field.bits]); break;
                 case FieldKind::References:
@@ -469,7 +550,7 @@ struct KeyedArchiver::State {
                     }
                     break;
                 }
-                writer.setReference(self, count + i, number);
+                writer.setReferenceAt(references, count + i, number);
             }
             return self;
         };
@@ -480,7 +561,7 @@ struct KeyedArchiver::State {
         writer.expectAtMost(16 + 2 * objects.size() + keyTexts.size() + fields.size() + top + lists.size());
         writer.reserve(8 + objects.size() + 2 * (fields.size() + top) + lists.size(),
                        16 + 2 * objects.size() + 3 * (fields.size() + top) + lists.size(), texts.size());
-        writer.reserveDistinct(texts.size(), fields.size() / 4, fields.size() / 8, objects.size());
+        writer.reserveDistinct(texts.size(), fields.size() / 8, fields.size() / 16, objects.size());
         const auto root = writer.dictionary(4);
         writer.setReference(root, 0, keyNumber(versionKey));
         writer.setReference(root, 4, writer.integer(kArchiveVersion));
@@ -489,32 +570,49 @@ struct KeyedArchiver::State {
         writer.setReference(root, 2, keyNumber(topKey));
         writer.setReference(root, 6, recordNumber(frames[0].fields.data(), frames[0].fields.size()));
         writer.setReference(root, 3, keyNumber(objectsRootKey));
-        // The texts and numbers of entries a few ahead are looked up while these are written.
+        // The texts and numbers of entries a few ahead are looked up while these are written, but
+        // for numbers equal to the value their key had last and texts that repeat theirs.
+        constexpr std::size_t kAhead = 16;
+        std::vector<Last> aheadScalars(keyTexts.size());
         const auto prefetch = [&](const ArchiveEntry& entry) {
-            const auto prefetchField = [&](FieldKind kind, std::uint64_t bits) {
-                if (kind == FieldKind::Integer) writer.prefetchInteger(static_cast<std::int64_t>(bits));
-                if (kind == FieldKind::Real) writer.prefetchReal(std::bit_cast<double>(bits));
-                if (kind == FieldKind::Text) writer.prefetchText(texts[bits]);
-            };
-            switch (entry.kind) {
-            case EntryKind::Text: writer.prefetchText(texts[entry.bits]); break;
-            case EntryKind::Integer: prefetchField(FieldKind::Integer, entry.bits); break;
-            case EntryKind::Real: prefetchField(FieldKind::Real, entry.bits); break;
-            case EntryKind::Record:
-                for (std::uint32_t k = 0; k < entry.count; ++k) prefetchField(fields[entry.bits + k].kind, fields[entry.bits + k].bits);
-                break;
-            default: break;
+            if (entry.kind == EntryKind::Text) {
+                if (entry.repeated) return;
+                writer.prefetchText(texts.hash(entry.bits));
+                __builtin_prefetch(texts[entry.bits].data());
+                return;
+            }
+            if (entry.kind != EntryKind::Record) return;
+            for (std::uint32_t k = 0; k < entry.count; ++k) {
+                const ArchiveField& field = fields[entry.bits + k];
+                if (field.kind != FieldKind::Integer && field.kind != FieldKind::Real) continue;
+                Last& last = aheadScalars[field.key];
+                if (last.known && last.bits == field.bits) continue;
+                last = Last{field.bits, 0, true};
+                if (field.kind == FieldKind::Integer) writer.prefetchInteger(static_cast<std::int64_t>(field.bits));
+                else writer.prefetchReal(std::bit_cast<double>(field.bits));
             }
         };
-        constexpr std::size_t kAhead = 16;
         const auto entries = writer.array(objects.size());
+        const auto entryReferences = writer.referencesAt(entries);
+        for (std::size_t i = 0; i < std::min(kAhead, objects.size()); ++i) prefetch(objects[i]);
         for (std::size_t i = 0; i < objects.size() && written; ++i) {
             if (i + kAhead < objects.size()) prefetch(objects[i + kAhead]);
             const ArchiveEntry& entry = objects[i];
             std::uint64_t number = 0;
             switch (entry.kind) {
             case EntryKind::Pending: written = false; break;
-            case EntryKind::Text: number = text(texts[entry.bits]); break;
+            case EntryKind::Text: {
+                Last* last = entry.count != 0 ? &lastTexts[entry.count - 1] : nullptr;
+                if (entry.repeated) {
+                    number = last->number;
+                    break;
+                }
+                const auto made = writer.text(texts[entry.bits], texts.hash(entry.bits));
+                if (!made) written = false;
+                number = made.value_or(0);
+                if (last) *last = Last{0, number, true};
+                break;
+            }
             case EntryKind::Data: {
                 const std::string_view bytes = texts[entry.bits];
                 number = writer.data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -525,7 +623,7 @@ struct KeyedArchiver::State {
             case EntryKind::Bool: number = writer.boolean(entry.bits != 0); break;
             case EntryKind::Record: number = recordNumber(fields.data() + entry.bits, entry.count); break;
             }
-            writer.setReference(entries, i, number);
+            writer.setReferenceAt(entryReferences, i, number);
         }
         writer.setReference(root, 7, entries);
         return written ? writer.write() : Data{};
@@ -594,7 +692,8 @@ void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) {
 }
 void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->set(key, FieldKind::Real, std::bit_cast<std::uint64_t>(value)); }
 void KeyedArchiver::encodeText(std::string_view key, const std::string& value) {
-    s_->set(key, FieldKind::Reference, s_->addText(value));
+    const auto keyNumber = s_->keyOf(key);
+    s_->set(keyNumber, FieldKind::Reference, s_->addText(value, keyNumber));
 }
 void KeyedArchiver::encodeData(std::string_view key, const Data& value) { s_->set(key, FieldKind::Reference, s_->dataRef(value)); }
 void KeyedArchiver::encodeDate(std::string_view key, Date value) { s_->set(key, FieldKind::Reference, s_->dateRef(value)); }
