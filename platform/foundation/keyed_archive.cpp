@@ -513,14 +513,15 @@ struct KeyedArchiver::State {
             std::uint64_t bits = 0;
             std::uint64_t number = 0;
             bool known = false;
+            FieldKind kind = FieldKind::Integer;   // of a number: an integer and a real may share their bits
         };
         std::vector<Last> lastScalars(keyTexts.size()), lastTexts(keyTexts.size());   // by key
         const auto scalar = [&](const ArchiveField& field) -> std::uint64_t {
             Last& last = lastScalars[field.key];
-            if (last.known && last.bits == field.bits) return last.number;
+            if (last.known && last.bits == field.bits && last.kind == field.kind) return last.number;
             const std::uint64_t number = field.kind == FieldKind::Integer ? writer.integer(static_cast<std::int64_t>(field.bits))
                                                                          : writer.real(std::bit_cast<double>(field.bits));
-            last = Last{field.bits, number, true};
+            last = Last{field.bits, number, true, field.kind};
             return number;
         };
         const auto recordNumber = [&](const ArchiveField* recordFields, std::size_t count) -> std::uint64_t {
@@ -586,8 +587,8 @@ struct KeyedArchiver::State {
                 const ArchiveField& field = fields[entry.bits + k];
                 if (field.kind != FieldKind::Integer && field.kind != FieldKind::Real) continue;
                 Last& last = aheadScalars[field.key];
-                if (last.known && last.bits == field.bits) continue;
-                last = Last{field.bits, 0, true};
+                if (last.known && last.bits == field.bits && last.kind == field.kind) continue;
+                last = Last{field.bits, 0, true, field.kind};
                 if (field.kind == FieldKind::Integer) writer.prefetchInteger(static_cast<std::int64_t>(field.bits));
                 else writer.prefetchReal(std::bit_cast<double>(field.bits));
             }

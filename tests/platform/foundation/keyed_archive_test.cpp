@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -80,7 +81,25 @@ public:
 
 class KaUnregistered : public KaPerson {};
 
+// Keeps its "value" as an integer or as a real of the same bits.
+class KaReading : public ArchivableObject {
+public:
+    bool real = false;
+    std::uint64_t bits = 0;
+    std::string unit;
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        if (real) coder.encodeDouble("value", std::bit_cast<double>(bits));
+        else coder.encodeInt64("value", static_cast<std::int64_t>(bits));
+        coder.encodeText("unit", unit);
+    }
+    bool initWithCoder(KeyedUnarchiver& coder) override {
+        unit = coder.decodeText("unit").value_or("");
+        return true;
+    }
+};
+
 CV_REGISTER_CLASS(KaPerson, "KaPerson", "NSObject");
+CV_REGISTER_CLASS(KaReading, "KaReading", "NSObject");
 CV_REGISTER_CLASS(KaFile, "KaFile", "NSObject");
 CV_REGISTER_CLASS(KaPickyFile, "KaPickyFile", "KaFile");
 
@@ -175,6 +194,40 @@ TEST(KeyedArchiveTest, WritesTheKeyedArchiveLayout) {
     const Value& date = objects.at(*plist::uidOf(folder["createDate"]));
     EXPECT_EQ(date["NS.time"], Value(1700000000.123456789 - 978307200.0));
     EXPECT_EQ(objects.at(*plist::uidOf(date["$class"]))["$classname"], Value("NSDate"));
+}
+
+// A number or a text set again for its key, in the records that follow, is written as itself: an
+// integer and a real of the same bits keep their kinds, and a text its own value.
+TEST(KeyedArchiveTest, ANumberOrTextSetAgainForItsKeyIsWrittenAsItself) {
+    struct Case {
+        bool real;
+        std::uint64_t bits;
+        const char* unit;
+    };
+    const Case cases[] = {{false, 1, "m"},  {true, 1, "m"},   {false, 1, "m"},  {true, 1, ""},
+                          {true, 0x3FE0000000000000, "km"}, {false, 1, "km"}, {false, 1, "m"}, {false, 7, "km"}};
+    Array readings;
+    for (const auto& c : cases) {
+        auto reading = std::make_shared<KaReading>();
+        reading->real = c.real;
+        reading->bits = c.bits;
+        reading->unit = c.unit;
+        readings.emplace_back(reading);
+    }
+    const auto archive = plist::parse(*KeyedArchiver::archivedData(Value(readings)));
+    ASSERT_TRUE(archive);
+    const Array& objects = (*archive)["$objects"].array();
+    const Array& listed = objects.at(*plist::uidOf((*archive)["$top"]["root"]))["NS.objects"].array();
+    ASSERT_EQ(listed.size(), std::size(cases));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Value& record = objects.at(*plist::uidOf(listed[i]));
+        const Value expected = cases[i].real ? Value(std::bit_cast<double>(cases[i].bits))
+                                             : Value(static_cast<std::int64_t>(cases[i].bits));
+        EXPECT_EQ(record["value"].type(), expected.type());
+        EXPECT_EQ(record["value"], expected);
+        EXPECT_EQ(objects.at(*plist::uidOf(record["unit"])), Value(cases[i].unit));
+    }
 }
 
 TEST(KeyedArchiveTest, OutputIsDeterministic) {
