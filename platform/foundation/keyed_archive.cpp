@@ -214,7 +214,7 @@ struct KeyedArchiver::State {
         std::uint32_t key = 0;
         std::uint64_t head = 0, tail = 0;   // endsOf() the text: the whole of a text of up to 16 bytes
     };
-    std::array<HeldKey, 2048> heldKeys{};
+    std::array<HeldKey, 512> heldKeys{};
     std::uint32_t classKey, objectsKey, keysKey, timeKey, classNameKey, classesKey;
     std::uint32_t versionKey, archiverKey, topKey, objectsRootKey;   // of the document's root
     std::map<std::string, std::uint64_t, std::less<>> classRefs;
