@@ -239,19 +239,31 @@ void AudioPlayManager::play() {
     pauseByInterrupted_ = false;
     setPlayState(PlayStatePlaying);
     observeSignOut(true);
-    if (status_ == Stopped) takeNextSong();
+    // A song whose address is still asked plays once it comes.
+    if (status_ == Stopped && !awaitingAddress_) takeNextSong();
     else if (status_ == Paused) player_->play();
     postIndexChanged(index_);
 }
 
+// A song whose address is still asked has nothing to pause yet: it loads paused once the address
+// comes (see handAddress).
 void AudioPlayManager::pause() {
     setPlayState(PlayStatePaused);
+    if (status_ == Stopped && awaitingAddress_) return;
     player_->pause();
+}
+
+std::optional<bool> AudioPlayManager::playsOrWill() const {
+    if (status_ == Playing || status_ == Loading) return true;
+    if (status_ == Paused) return false;
+    if (status_ == Stopped && awaitingAddress_) return playState_ == PlayStatePlaying;
+    return std::nullopt;
 }
 
 void AudioPlayManager::stop() {
     observeSignOut(false);
     if (taskGetDownloadUrl_) CloudAPI::cancelTask(taskGetDownloadUrl_);
+    awaitingAddress_ = false;
     player_->stop();
     platform::ui::ApplicationLoop::instance().endReceivingRemoteControlEvents();
     index_ = -1;
@@ -269,6 +281,7 @@ void AudioPlayManager::takeNextSong() {
         CloudAPI::cancelTask(taskGetDownloadUrl_);
         taskGetDownloadUrl_.reset();
     }
+    awaitingAddress_ = false;
     ++index_;
     const FileList list = fileList();
     if (static_cast<std::uint64_t>(index_) >= list.size()) return;
@@ -288,11 +301,13 @@ void AudioPlayManager::requestAddress(const std::shared_ptr<CARespFile>& song) {
     const CAReqGetFileDownLoadUrl request(*song);
     taskGetDownloadUrl_ = CloudAPI::instance().getFileDownloadUrl(
         request, std::static_pointer_cast<CADelegateGetFileDownloadUrl>(shared_from_this()));
+    awaitingAddress_ = taskGetDownloadUrl_ != nullptr;
 }
 
+// A pause asked before the song loads holds: the song loads paused, and stands ready at its start.
 void AudioPlayManager::handAddress(const std::string& url) {
     if (url.empty() || status_ != Stopped) return;
-    player_->playURL(url);
+    if (player_->playURL(url) && playState_ == PlayStatePaused) player_->pause();
 }
 
 namespace {
@@ -310,6 +325,7 @@ void AudioPlayManager::getFileDownloadUrlResponse(CloudAPITask& task, const std:
     platform::DispatchQueue::main()->async([weak = weak_from_this(), answering, url = downloadUrl.value_or(""), offline] {
         auto self = weak.lock();
         if (!self || !self->taskGetDownloadUrl_ || self->taskGetDownloadUrl_.get() != answering) return;
+        self->awaitingAddress_ = false;
         // Held by the network gate: nothing plays, but a song that got no address still says why.
         if (self->pauseByNetworkMonitor_) {
             if (url.empty() && offline) announceFailure(kAudioNoNetworkReason);
@@ -474,8 +490,7 @@ void AudioPlayManager::handleRemoteControlReceivedWithEvent(const platform::ui::
         case 100: play(); break;
         case 101:   // pause, or play again when paused
         case 103:   // toggle play/pause (a headset's button)
-            if (status_ == Playing) pause();
-            else if (status_ == Paused) play();
+            if (const auto playing = playsOrWill()) *playing ? pause() : play();
             break;
         case 104: nextPlay(); break;
         case 105: prePlay(); break;

@@ -79,8 +79,13 @@ public:
     std::int64_t playerStatus() const { return status_.load(); }
 
     void play();
+    // Also while the song loads: it then stands paused at its start once loaded.
     void pause();
     void stop();
+    // What a play/pause control stands for now: true while a song plays or loads to play (its tap
+    // pauses), false while one stands paused or loads to stand paused (its tap plays), none when
+    // nothing plays, loads or is paused.
+    std::optional<bool> playsOrWill() const;
     void nextPlay();
     void prePlay();
     std::int64_t playAtIndex(std::int64_t index);
@@ -155,6 +160,7 @@ private:
     std::int32_t curMode_ = ModeCircle;
     std::vector<std::pair<std::int64_t, std::shared_ptr<CARespFile>>> currentPlayListDict_;
     std::shared_ptr<CloudAPITask> taskGetDownloadUrl_;
+    bool awaitingAddress_ = false;   // taskGetDownloadUrl_ is out and its answer not yet taken
     bool pauseByNetworkMonitor_ = false;
     bool pauseByInterrupted_ = false;
     bool bAddObserver_ = false;

@@ -115,7 +115,11 @@ void AudioPlayer::itemDidReachEnd() {
 }
 
 bool AudioPlayer::play() {
-    if (!player_ || player_->status() != platform::PlayerStatus::ReadyToPlay) return false;
+    if (!player_ || player_->status() != platform::PlayerStatus::ReadyToPlay) {
+        // A load paused before it was ready, asked to play again: it plays once ready.
+        if (player_ && status_ == Paused && player_->status() != platform::PlayerStatus::Failed) setStatus(Loading);
+        return false;
+    }
     player_->play();
     if (!playbackTimeObserver_) {
         playbackTimeObserver_ = player_->addPeriodicTimeObserver(1.0, platform::DispatchQueue::main(),

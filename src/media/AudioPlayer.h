@@ -36,6 +36,7 @@ public:
 
     // Runs through the interceptors as "AudioPlayer::playURL". Returns whether an item was made.
     bool playURL(const std::string& url);
+    // False until the item is ready; a load paused before then goes back to loading and plays once ready.
     bool play();
     void pause();
     void stop();

@@ -377,6 +377,54 @@ TEST_F(MusicEngineTest, RemoteControlInterruptionsAndAVideoPauseAndResume) {
     EXPECT_FALSE(app.isReceivingRemoteControlEvents());
 }
 
+// A pause asked while the song still loads (its address asked, or its data on the way) holds once
+// it has loaded: the song stands ready at its start, and the next play plays that song. A play asked
+// again before then plays it once loaded.
+TEST_F(MusicEngineTest, APauseAskedWhileTheSongLoadsHoldsOnceItHasLoaded) {
+    struct Case {
+        const char* held;
+        bool playAgainBeforeLoaded;
+    };
+    const Case cases[] = {
+        {"/getFileDownloadUrl.action", false},
+        {"/getFileDownloadUrl.action", true},
+        {"/downloadFile.action", false},
+        {"/downloadFile.action", true},
+    };
+    const auto list = songs({"s0.wav", "s1.wav", "s2.wav"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + (c.playAgainBeforeLoaded ? ", played again" : ""));
+        engine().stop();
+        letWorkEnd();
+        emulator().holdAnswers(c.held, true);
+        engine().playFileList(list, 1);
+        ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(c.held).empty(); }));
+        engine().pause();
+        EXPECT_EQ(engine().playState(), AudioPlayManager::PlayStatePaused);
+        if (c.playAgainBeforeLoaded) engine().play();
+        emulator().holdAnswers(c.held, false);
+        emulator().releaseHeldRequests();
+        const auto loaded = [&] {
+            const auto& player = engine().player()->player();
+            return player && player->status() == platform::PlayerStatus::ReadyToPlay;
+        };
+        ASSERT_TRUE(waitFor(loaded));
+        if (c.playAgainBeforeLoaded) {
+            EXPECT_TRUE(playingSong(1));
+            continue;
+        }
+        letWorkEnd();
+        EXPECT_EQ(engine().currentPlayingItemIndex(), 1);
+        ASSERT_TRUE(engine().currentPlayingItem());
+        EXPECT_EQ(engine().currentPlayingItem()->fileName, "s1.wav");
+        EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+        EXPECT_EQ(engine().player()->currentTime(), 0);
+        EXPECT_EQ(engine().playState(), AudioPlayManager::PlayStatePaused);
+        engine().play();
+        EXPECT_TRUE(playingSong(1));
+    }
+}
+
 TEST_F(MusicEngineTest, SignOutStopsAndEmptiesTheListWhichComesBackWhenTheUserReturns) {
     const auto list = fiveSongs();
     engine().playFileList(list, 1);

@@ -270,11 +270,7 @@ void MusicPlayController::showPosition(std::int64_t index) {
     musicAuthorLabel->setText(performer);
     preSongBtn->setEnabled(index != 0);
     nextSongBtn->setEnabled(static_cast<std::int64_t>(fileLists.size()) != index + 1);
-    const auto status = playerEngine().playerStatus();
-    if (status == AudioPlayManager::Loading || status == AudioPlayManager::Playing)
-        showPlayButton(true);
-    else if (status == AudioPlayManager::Paused)
-        showPlayButton(false);
+    if (const auto playing = playerEngine().playsOrWill()) showPlayButton(*playing);
     playSongBtn->setEnabled(true);
 }
 
@@ -455,15 +451,17 @@ void MusicPlayController::nextSongClick() {
 
 void MusicPlayController::playSongClick() {
     if (fileLists.empty()) return;
+    // A song still loading is paused as a playing one is: it then stands paused once loaded.
+    const auto playing = playerEngine().playsOrWill();
+    if (!playing) return;
     auto& engine = playerEngine();
-    const auto status = engine.playerStatus();
-    if (status == AudioPlayManager::Paused) {
+    if (*playing) {
+        engine.pause();
+        showPlayButton(false);
+    } else {
         songStarter() = selfPlayer();
         engine.play();
         showPlayButton(true);
-    } else if (status == AudioPlayManager::Playing) {
-        engine.pause();
-        showPlayButton(false);
     }
 }
 

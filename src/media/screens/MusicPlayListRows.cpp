@@ -458,7 +458,7 @@ void MusicPlayListControllItemWorker::updateItem(const ViewPtr& view, const Obje
     if (cell->preBtn) cell->preBtn->setEnabled(engine.canPlayPre());
     const Images& set = images();
     if (cell->playBtn) {
-        const bool playing = engine.playerStatus() == AudioPlayManager::Playing;
+        const bool playing = engine.playsOrWill().value_or(false);
         cell->playBtn->setImage(playing ? set.pauseNor : set.playNor);
         cell->playBtn->setImage(playing ? set.pauseSel : set.playSel, ControlState::Highlighted);
         cell->playBtn->setAccessibilityLabel(playing ? "暂停" : "播放");

@@ -327,15 +327,16 @@ void MusicPlayListViewController::didClickControlType(std::int64_t type) {
     }
     case 4: {
         if (fileLists.empty()) return;
-        const auto status = engine.playerStatus();
-        if (status == AudioPlayManager::Paused) {
-            engine.play();
-        } else if (status == AudioPlayManager::Playing) {
-            engine.pause();
-        } else {
+        // A song still loading is paused as a playing one is: it then stands paused once loaded.
+        const auto playing = engine.playsOrWill();
+        if (!playing) {
             engine.nextPlay();
             return;
         }
+        if (*playing)
+            engine.pause();
+        else
+            engine.play();
         if (const auto table = dataTableView()) table->reloadData();
         break;
     }
