@@ -12,7 +12,7 @@ packages=(
   libpoppler-cpp-dev libavformat-dev libavcodec-dev libswscale-dev libyuv-dev
   libupnp-dev gmediarender rygel rygel-playbin dbus-daemon gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   util-linux iproute2
-  python3-vobject
+  python3-vobject ffmpeg
 )
 
 missing=()
