@@ -34,7 +34,8 @@ void albumCoverOnMain(std::function<void()> work) {
         platform::RunLoop::main().post(std::move(work));
 }
 
-// A row of two album slots; each slot a cover, a frame drawn over it, a name and a count.
+// A row of two album slots; each slot a cover with, over it, a frame, a name and a count: a touch on
+// the name or the count is a touch on the cover.
 platform::ui::Nib::Objects buildAlbumCoverRow(const std::shared_ptr<platform::Object>&) {
     const double height = AlbumCoverListImageCell::cellHeight();
     const double slot = height - 1;
@@ -46,20 +47,22 @@ platform::ui::Nib::Objects buildAlbumCoverRow(const std::shared_ptr<platform::Ob
     for (int i = 0; i < 2; ++i) {
         const double x = i == 0 ? 0 : slot + 1;
         auto image = std::make_shared<platform::ui::ImageView>(Rect(x, 0, slot, slot));
-        auto frame = std::make_shared<View>(Rect(x, 0, slot, slot));
+        auto frame = std::make_shared<View>(Rect(0, 0, slot, slot));
         frame->setUserInteractionEnabled(false);
-        auto title = std::make_shared<platform::ui::Label>(Rect(x + 8, slot - 46, slot - 16, 20));
+        frame->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+        auto title = std::make_shared<platform::ui::Label>(Rect(8, slot - 46, slot - 16, 20));
         title->setFont(platform::Font::system(15));
         title->setTextColor(Color::white());
         title->setTextAlignment(platform::TextAlignment::Center);
-        auto tip = std::make_shared<platform::ui::Label>(Rect(x + 8, slot - 24, slot - 16, 16));
+        auto tip = std::make_shared<platform::ui::Label>(Rect(8, slot - 24, slot - 16, 16));
         tip->setFont(platform::Font::system(12));
         tip->setTextColor(Color::white());
         tip->setTextAlignment(platform::TextAlignment::Center);
+        for (const auto& text : {title, tip}) text->setAutoresizingMask(View::FlexibleWidth);
         content->addSubview(image);
-        content->addSubview(frame);
-        content->addSubview(title);
-        content->addSubview(tip);
+        image->addSubview(frame);
+        image->addSubview(title);
+        image->addSubview(tip);
         if (i == 0) {
             cell->firstImageView = image;
             cell->firstCoverView = frame;
@@ -120,7 +123,6 @@ void AlbumCoverListImageCell::awakeFromNib() {
         image->setClipsToBounds(true);
         image->setUserInteractionEnabled(true);
         image->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
-        image->setAccessibilityLabel(i == 0 ? "albumCoverLeft" : "albumCoverRight");
         // The slots share the row's width; the row's height is fixed.
         image->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin);
         auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
@@ -199,8 +201,11 @@ void AlbumCoverListImageCell::setPhotoCounts(const std::vector<std::int64_t>& co
 void AlbumCoverListImageCell::setTitles(const std::vector<std::string>& names) {
     titles = names;
     if (names.empty() || names.size() > 2) return;
-    for (std::size_t i = 0; i < names.size(); ++i)
+    // A cover is named by the album's name under it.
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (titleViewArray[i]) titleViewArray[i]->setText(names[i]);
+        if (imageViewArray[i]) imageViewArray[i]->setAccessibilityLabel(names[i]);
+    }
 }
 
 void AlbumCoverListImageCell::setColors(const std::vector<Color>& pair) {
