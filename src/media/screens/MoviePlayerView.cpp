@@ -256,7 +256,11 @@ void MoviePlayerView::updateCurrentVideoInfo() {
     if (playButton && pauseButton) showPlayingState();
     auto source = dataSource();
     if (!source || !titleLabel) return;
-    if (auto name = source->currentVideoNameForMoviePlayerView(*this)) titleLabel->setText(*name);
+    // The picture, whose tap shows or hides the bars, is named by the video's title as its header is.
+    if (auto name = source->currentVideoNameForMoviePlayerView(*this)) {
+        titleLabel->setText(*name);
+        setAccessibilityLabel(*name);
+    }
     if (source->playLocalVideoForMoviePlayerView(*this).value_or(false)) {
         playOriginalButton->setHidden(true);
         playFluencyButton->setHidden(true);
