@@ -483,6 +483,46 @@ TEST_F(MusicScreensTest, ThePanelNamesLoadErrorsOfAnEmptyList) {
     EXPECT_EQ(player->musicNameLabel->text(), "加载失败...");
 }
 
+// The play button of the phone's play list and of the tablet's panel, while the song's address is
+// still asked: it reads 暂停, and its tap holds the song, which stands paused at its start once
+// loaded with the button reading 播放; that tap plays the song again.
+TEST_F(MusicScreensTest, APauseTappedWhileTheSongLoadsHoldsOnBothPlayers) {
+    constexpr const char* kAddress = "/getFileDownloadUrl.action";
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet panel" : "phone play list");
+        if (tablet) useTablet();
+        const auto list = songs(3);
+        emulator().holdAnswers(kAddress, true);
+        if (tablet) {
+            auto player = MusicPlayController_iPad::initLoadFolderId(5, 0);
+            player->setReceiveArray(list);
+            player->setCurrentFile(list[1]);
+            navigation_->pushViewController(player, false);
+        } else {
+            openPlayList(-11, -20003, list[1], list);
+        }
+        ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kAddress).empty(); }));
+        ui_.advance(0.5);
+        ASSERT_TRUE(ui_.findByLabel("暂停"));
+        ui_.tap("暂停");
+        ui_.advance(0.5);
+        EXPECT_TRUE(ui_.findByLabel("播放"));
+        emulator().holdAnswers(kAddress, false);
+        emulator().releaseHeldRequests();
+        ASSERT_TRUE(waitFor([&] { return engine().playerStatus() == AudioPlayManager::Paused; }));
+        letWorkEnd();
+        EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+        EXPECT_EQ(engine().player()->currentTime(), 0);
+        EXPECT_TRUE(ui_.findByLabel("播放"));
+        EXPECT_FALSE(ui_.findByLabel("暂停"));
+        ui_.tap("播放");
+        EXPECT_TRUE(playing(1));
+        navigation_->popToRootViewController(false);
+        letWorkEnd();
+        engine().stop();
+    }
+}
+
 TEST_F(MusicScreensTest, LeavingTheTabletPanelStopsTheMusic) {
     useTablet();
     const auto list = songs(2);
