@@ -397,6 +397,15 @@ TEST_F(MusicEngineTest, APauseAskedWhileTheSongLoadsHoldsOnceItHasLoaded) {
         engine().stop();
         letWorkEnd();
         emulator().holdAnswers(c.held, true);
+        // A failed check lets the held answers go before the test ends.
+        struct LetGo {
+            emu::Emulator& emulator;
+            const char* path;
+            ~LetGo() {
+                emulator.holdAnswers(path, false);
+                emulator.releaseHeldRequests();
+            }
+        } letGo{emulator(), c.held};
         engine().playFileList(list, 1);
         ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(c.held).empty(); }));
         engine().pause();

@@ -493,6 +493,14 @@ TEST_F(MusicScreensTest, APauseTappedWhileTheSongLoadsHoldsOnBothPlayers) {
         if (tablet) useTablet();
         const auto list = songs(3);
         emulator().holdAnswers(kAddress, true);
+        // A failed check lets the held answer go before the test ends.
+        struct LetGo {
+            emu::Emulator& emulator;
+            ~LetGo() {
+                emulator.holdAnswers(kAddress, false);
+                emulator.releaseHeldRequests();
+            }
+        } letGo{emulator()};
         if (tablet) {
             auto player = MusicPlayController_iPad::initLoadFolderId(5, 0);
             player->setReceiveArray(list);
