@@ -384,17 +384,23 @@ TEST_F(MusicEngineTest, APauseAskedWhileTheSongLoadsHoldsOnceItHasLoaded) {
     struct Case {
         const char* held;
         bool playAgainBeforeLoaded;
+        bool byHeadset;   // the pause is a headset's toggle (remote control 103)
     };
     const Case cases[] = {
-        {"/getFileDownloadUrl.action", false},
-        {"/getFileDownloadUrl.action", true},
-        {"/downloadFile.action", false},
-        {"/downloadFile.action", true},
+        {"/getFileDownloadUrl.action", false, false},
+        {"/getFileDownloadUrl.action", true, false},
+        {"/getFileDownloadUrl.action", false, true},
+        {"/downloadFile.action", false, false},
+        {"/downloadFile.action", true, false},
+        {"/downloadFile.action", false, true},
     };
     const auto list = songs({"s0.wav", "s1.wav", "s2.wav"});
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.held) + (c.playAgainBeforeLoaded ? ", played again" : ""));
+        SCOPED_TRACE(std::string(c.held) + (c.playAgainBeforeLoaded ? ", played again" : "") +
+                     (c.byHeadset ? ", by the headset" : ""));
+        // The song streams each time: the copy a case before may have cached is removed.
         engine().stop();
+        GeneralDownloadManager::instance()->removeAll();
         letWorkEnd();
         emulator().holdAnswers(c.held, true);
         // A failed check lets the held answers go before the test ends.
@@ -408,7 +414,10 @@ TEST_F(MusicEngineTest, APauseAskedWhileTheSongLoadsHoldsOnceItHasLoaded) {
         } letGo{emulator(), c.held};
         engine().playFileList(list, 1);
         ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(c.held).empty(); }));
-        engine().pause();
+        if (c.byHeadset)
+            engine().handleRemoteControlReceivedWithEvent(platform::ui::RemoteControlEvent{103});
+        else
+            engine().pause();
         EXPECT_EQ(engine().playState(), AudioPlayManager::PlayStatePaused);
         if (c.playAgainBeforeLoaded) engine().play();
         emulator().holdAnswers(c.held, false);

@@ -528,6 +528,8 @@ TEST_F(MusicScreensTest, APauseTappedWhileTheSongLoadsHoldsOnBothPlayers) {
         navigation_->popToRootViewController(false);
         letWorkEnd();
         engine().stop();
+        GeneralDownloadManager::instance()->removeAll();   // the next player streams the song too
+        letWorkEnd();
     }
 }
 
