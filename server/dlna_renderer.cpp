@@ -17,6 +17,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/net/url_parts.h"
@@ -100,6 +101,7 @@ struct DlnaRenderer::State {
     int volume = 50;
     std::string currentUri;
     std::map<std::string, int> faults;
+    std::set<std::string> endless;   // actions whose next answer never ends
     std::vector<DlnaAction> actions;
     std::size_t searches = 0;
     std::size_t icons = 0;
@@ -244,6 +246,13 @@ struct DlnaRenderer::State {
                 "<errorCode>" + std::to_string(code) + "</errorCode><errorDescription>Scripted</errorDescription>"
                 "</UPnPError></detail></s:Fault></s:Body></s:Envelope>",
                 "text/xml; charset=\"utf-8\"");
+            return;
+        }
+        if (endless.erase(action.name) != 0) {
+            res.set_chunked_content_provider("text/xml; charset=\"utf-8\"", [](std::size_t, httplib::DataSink& sink) {
+                static const std::string block(64 << 10, ' ');
+                return sink.write(block.data(), block.size());
+            });
             return;
         }
         if (action.name == "SetAVTransportURI") {
@@ -442,6 +451,10 @@ int DlnaRenderer::volume() const {
 void DlnaRenderer::failNext(const std::string& action, int code) {
     std::lock_guard lock(state_->mutex);
     state_->faults[action] = code;
+}
+void DlnaRenderer::answerWithoutEnd(const std::string& action) {
+    std::lock_guard lock(state_->mutex);
+    state_->endless.insert(action);
 }
 std::vector<DlnaAction> DlnaRenderer::actions() const {
     std::lock_guard lock(state_->mutex);

@@ -56,6 +56,8 @@ public:
     std::size_t heldAnswers() const;
     // The next `action` answers a SOAP fault with this UPnP error code.
     void failNext(const std::string& action, int code);
+    // The next `action` answers with a body that never ends.
+    void answerWithoutEnd(const std::string& action);
 
     std::vector<DlnaAction> actions() const;
     std::vector<DlnaAction> actionsNamed(const std::string& name) const;

@@ -24,8 +24,10 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/xml.h"
+#include "platform/net/bounded_read.h"
 #include "platform/net/http.h"
 #include "platform/net/url_parts.h"
+#include "platform/upnp/action_call.h"
 #include "platform/upnp/device_listing.h"
 #include "platform/upnp/media_server_services.h"
 #include "platform/upnp/upnp_kit.h"
@@ -68,22 +70,6 @@ std::string escapeXml(std::string_view text) {
     return out;
 }
 
-// The text of the first element of that (local) name in a libupnp document, empty when none.
-std::string elementText(IXML_Document* doc, const char* name) {
-    if (doc == nullptr) return {};
-    IXML_NodeList* list = ixmlDocument_getElementsByTagName(doc, name);
-    if (list == nullptr) return {};
-    std::string out;
-    IXML_Node* element = ixmlNodeList_item(list, 0);
-    IXML_Node* child = element ? ixmlNode_getFirstChild(element) : nullptr;
-    if (child != nullptr && ixmlNode_getNodeType(child) == eTEXT_NODE) {
-        const char* value = ixmlNode_getNodeValue(child);
-        if (value) out = value;
-    }
-    ixmlNodeList_free(list);
-    return out;
-}
-
 }  // namespace
 
 void setInterface(std::string name) {
@@ -110,6 +96,16 @@ struct MediaController::Core {
     }
 };
 
+// An action to send: its call's id and the client it was made for.
+struct ActionJob {
+    std::uintptr_t id = 0;
+    int client = -1;
+    std::string controlUrl;
+    std::string serviceType;
+    std::string action;
+    std::vector<std::pair<std::string, std::string>> args;
+};
+
 struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
     State();
 
@@ -126,19 +122,26 @@ struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
     std::vector<Search> searches;   // asked before the engine ran
     std::condition_variable wake;
     bool stopping = false;
-    // Actions being handed to libupnp on the registered client: the engine's stop waits for them
-    // before it unregisters the client and ends libupnp, so that no job is queued while it ends.
-    int sending = 0;
-    std::condition_variable sent;
     std::vector<std::thread> searchThreads;
     int client = -1;
-    // The description reads under way: the engine's stop ends them, and refuses new ones until it
-    // starts again, so that no peer holds the stop.
-    std::set<http::Exchange*> reading;
-    bool readsStopped = false;
+    // The description reads and action calls under way: the engine's stop ends them, and refuses
+    // new ones until it starts again, so that no peer holds the stop.
+    std::set<http::Exchange*> exchanges;
+    bool exchangesStopped = false;
+    // Actions not yet sent, and the workers that send them: started as needed, at most
+    // kMaxCallers, joined by the engine's stop.
+    static constexpr std::size_t kMaxCallers = 8;
+    std::deque<ActionJob> calls;
+    std::vector<std::thread> callers;
+    std::size_t idleCallers = 0;
+    std::condition_variable callWake;
 
     Description read(const std::string& location);
-    void stopReads();
+    // False when the engine is stopping.
+    bool post(ActionJob job);
+    void runCalls();
+    // Ends the exchanges and the workers; joins the workers.
+    void stopExchanges();
 
     std::vector<std::shared_ptr<MediaController::Core>> liveControllers() {
         std::vector<std::shared_ptr<MediaController::Core>> out;
@@ -188,15 +191,6 @@ struct PendingCall {
     bool settled = true;
 };
 
-// A transport command held until the one before it on its device is answered.
-struct WaitingCommand {
-    std::uintptr_t id = 0;
-    int client = -1;
-    std::string controlUrl;
-    std::string serviceType;
-    std::unique_ptr<IXML_Document, void (*)(IXML_Document*)> doc{nullptr, ixmlDocument_free};
-};
-
 // What a renderer's transport was last told, per device: answers to state queries sent before a
 // command, or while one is unanswered, describe the state before it and are dropped. Transport
 // commands go one at a time, in the order they were given: the action pool would otherwise let a
@@ -205,7 +199,7 @@ struct TransportCommands {
     std::uint64_t sent = 0;
     int unanswered = 0;
     bool inFlight = false;
-    std::deque<WaitingCommand> waiting;
+    std::deque<ActionJob> waiting;   // held until the one before is answered
 };
 
 struct Global {
@@ -410,44 +404,64 @@ std::optional<std::vector<std::shared_ptr<DeviceData>>> readRenderers(const std:
 
 Description readDescription(http::Exchange& exchange, const std::string& location) {
     if (url::schemeOf(location) != "http") return {};
-    const http::Request request{.url = location,
-                                .timeoutSeconds = kDescriptionSeconds,
-                                .maxBodyBytes = kMaxDescriptionBytes,
-                                .followRedirects = false};
-    const std::int64_t deadline = Clock::current().monotonicNanos() + std::int64_t(kDescriptionSeconds * 1e9);
-    bool late = false;
-    std::string text;
-    http::Handlers handlers;
-    handlers.onData = [&](std::span<const std::uint8_t> chunk) {
-        if (late) return;
-        if (Clock::current().monotonicNanos() >= deadline) {
-            late = true;
-            exchange.cancel();
-            return;
-        }
-        text.append(chunk.begin(), chunk.end());
-    };
-    const http::Result result = exchange.perform(request, handlers);
-    const int code = result.error ? result.error->code : 0;
-    if (late || code == http::kErrorDataLengthExceedsMaximum || code == http::kErrorTimedOut) return {{}, true};
+    const http::Result result = http::performWithin(
+        exchange, {.url = location, .maxBodyBytes = kMaxDescriptionBytes, .followRedirects = false}, kDescriptionSeconds);
+    const auto code = result.error ? result.error->code : 0;
+    if (code == http::kErrorDataLengthExceedsMaximum || code == http::kErrorTimedOut) return {{}, true};
     if (result.error || !result.response || result.response->status < 200 || result.response->status >= 300) return {};
-    return text;
+    return std::string(result.body.begin(), result.body.end());
+}
+
+ActionAnswer callAction(http::Exchange& exchange, const std::string& controlUrl, const std::string& serviceType,
+                        const std::string& action, const std::vector<std::pair<std::string, std::string>>& args) {
+    if (url::schemeOf(controlUrl) != "http") return {UPNP_E_INVALID_URL};
+    std::string envelope =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<s:Envelope "
+        "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" + action + " xmlns:u=\"" +
+        escapeXml(serviceType) + "\">";
+    for (const auto& [name, value] : args) envelope += "<" + name + ">" + escapeXml(value) + "</" + name + ">";
+    envelope += "</u:" + action + "></s:Body></s:Envelope>\r\n";
+    const http::Result result =
+        http::performWithin(exchange,
+                            {.url = controlUrl,
+                             .method = "POST",
+                             .headers = {{"Content-Type", "text/xml; charset=\"utf-8\""},
+                                         {"SOAPACTION", "\"" + serviceType + "#" + action + "\""}},
+                             .body = Data(envelope.begin(), envelope.end()),
+                             .maxBodyBytes = kMaxActionAnswerBytes,
+                             .followRedirects = false},
+                            kActionSeconds);
+    if (const auto& error = result.error) {
+        switch (error->code) {
+        case http::kErrorTimedOut: return {UPNP_E_TIMEDOUT};
+        case http::kErrorDataLengthExceedsMaximum: return {UPNP_E_OUTOF_BOUNDS};
+        case http::kErrorCancelled: return {UPNP_E_CANCELED};
+        case http::kErrorCannotConnectToHost:
+        case http::kErrorCannotFindHost: return {UPNP_E_SOCKET_CONNECT};
+        default: return {UPNP_E_SOCKET_READ};
+        }
+    }
+    const int status = result.response ? result.response->status : 0;
+    const auto doc = XmlDocument::parse(std::string_view(reinterpret_cast<const char*>(result.body.data()), result.body.size()),
+                                        std::size_t(kMaxActionAnswerBytes));
+    const auto body = doc ? doc->xpath("/*[local-name()='Envelope']/*[local-name()='Body']/*") : std::vector<XmlNode>{};
+    if (status == 500 && !body.empty() && body.front().name() == "Fault") {
+        const auto code = body.front().xpath(".//*[local-name()='UPnPError']/*[local-name()='errorCode']");
+        const int fault = code.empty() ? 0 : std::atoi(code.front().text().c_str());
+        return {fault > 0 ? fault : UPNP_E_BAD_RESPONSE};
+    }
+    if (status != 200 || body.empty() || body.front().name() != action + "Response") return {UPNP_E_BAD_RESPONSE};
+    ActionAnswer answer;
+    for (const auto& argument : body.front().children()) answer.out[argument.name()] = argument.text();
+    return answer;
 }
 
 namespace {
 
 void sendNextTransportCommand(const std::string& uuid);
 
-// One action handed over: the engine's stop may go on once none is being handed over.
-void sendDone(CtrlPoint::State& state) {
-    {
-        std::lock_guard lock(state.mutex);
-        --state.sending;
-    }
-    state.sent.notify_all();
-}
-
-void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
+void actionDone(std::uintptr_t id, int code, const std::map<std::string, std::string>& out) {
     PendingCall call;
     bool stale = false;
     {
@@ -464,8 +478,7 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
     // An action that could not reach the device at all: it may have gone without a bye-bye. Looked
     // at last, once the answer has been told and the next command sent.
     std::shared_ptr<CtrlPoint::State> unreachable;
-    if (call.device && (code == UPNP_E_SOCKET_CONNECT || code == UPNP_E_SOCKET_ERROR || code == UPNP_E_SOCKET_WRITE ||
-                        code == UPNP_E_SOCKET_READ)) {
+    if (call.device && (code == UPNP_E_SOCKET_CONNECT || code == UPNP_E_SOCKET_READ || code == UPNP_E_TIMEDOUT)) {
         std::lock_guard lock(global().mutex);
         unreachable = global().ctrlPoint;
     }
@@ -490,6 +503,10 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
     if (!core) return;
     const auto& dev = call.device;
     const auto& a = call.action;
+    const auto argument = [&](const char* name) {
+        const auto it = out.find(name);
+        return it == out.end() ? std::string() : it->second;
+    };
     core->tell([&](MediaControllerDelegate& d) {
         if (a == "SetAVTransportURI") d.OnSetAVTransportURIResult(code, dev);
         else if (a == "Play") d.OnPlayResult(code, dev);
@@ -498,30 +515,30 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
         else if (a == "Seek") d.OnSeekResult(code, dev);
         else if (a == "SetVolume") d.OnSetVolumeResult(code, dev);
         else if (a == "GetVolume") {
-            const auto text = elementText(result, "CurrentVolume");
+            const auto text = argument("CurrentVolume");
             d.OnGetVolumeResult(code, dev, call.channel,
                                 static_cast<std::uint32_t>(code == 0 ? std::strtoul(text.c_str(), nullptr, 10) : 0));
         } else if (a == "GetPositionInfo") {
             if (code != 0) return d.OnGetPositionInfoResult(code, dev, nullptr);
             PositionInfo info;
-            info.trackDuration = elementText(result, "TrackDuration");
-            info.relTime = elementText(result, "RelTime");
+            info.trackDuration = argument("TrackDuration");
+            info.relTime = argument("RelTime");
             info.trackDurationNanos = parseTimeNanos(info.trackDuration);
             info.relTimeNanos = parseTimeNanos(info.relTime);
             d.OnGetPositionInfoResult(code, dev, &info);
         } else if (a == "GetTransportInfo") {
             if (code != 0) return d.OnGetTransportInfoResult(code, dev, nullptr);
             TransportInfo info;
-            info.currentTransportState = elementText(result, "CurrentTransportState");
-            info.currentTransportStatus = elementText(result, "CurrentTransportStatus");
-            info.currentSpeed = elementText(result, "CurrentSpeed");
+            info.currentTransportState = argument("CurrentTransportState");
+            info.currentTransportStatus = argument("CurrentTransportStatus");
+            info.currentSpeed = argument("CurrentSpeed");
             info.commandsBefore = call.transportCommands;
             d.OnGetTransportInfoResult(code, dev, &info);
         }
     });
 }
 
-int clientCallback(Upnp_EventType type, const void* event, void* cookie) {
+int clientCallback(Upnp_EventType type, const void* event, void*) {
     std::shared_ptr<CtrlPoint::State> cp;
     {
         std::lock_guard lock(global().mutex);
@@ -540,18 +557,6 @@ int clientCallback(Upnp_EventType type, const void* event, void* cookie) {
     case UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE: {
         const auto* d = static_cast<const UpnpDiscovery*>(event);
         if (cp) cp->devices.gone(UpnpDiscovery_get_DeviceID_cstr(d));
-        break;
-    }
-    case UPNP_CONTROL_ACTION_COMPLETE: {
-        const auto* a = static_cast<const UpnpActionComplete*>(event);
-        actionDone(reinterpret_cast<std::uintptr_t>(cookie), UpnpActionComplete_get_ErrCode(a),
-                   UpnpActionComplete_get_ActionResult(a));
-        // libupnp 1.8 leaves both documents of an asynchronous action to the callback.
-        auto* done = const_cast<UpnpActionComplete*>(a);
-        ixmlDocument_free(UpnpActionComplete_get_ActionResult(done));
-        UpnpActionComplete_set_ActionResult(done, nullptr);
-        ixmlDocument_free(UpnpActionComplete_get_ActionRequest(done));
-        UpnpActionComplete_set_ActionRequest(done, nullptr);
         break;
     }
     default: break;
@@ -643,19 +648,58 @@ Description CtrlPoint::State::read(const std::string& location) {
     http::Exchange exchange;
     {
         std::lock_guard lock(mutex);
-        if (readsStopped) return {};
-        reading.insert(&exchange);
+        if (exchangesStopped) return {};
+        exchanges.insert(&exchange);
     }
     Description description = readDescription(exchange, location);
     std::lock_guard lock(mutex);
-    reading.erase(&exchange);
+    exchanges.erase(&exchange);
     return description;
 }
 
-void CtrlPoint::State::stopReads() {
+bool CtrlPoint::State::post(ActionJob job) {
     std::lock_guard lock(mutex);
-    readsStopped = true;
-    for (http::Exchange* exchange : reading) exchange->cancel();
+    if (exchangesStopped) return false;
+    calls.push_back(std::move(job));
+    if (calls.size() > idleCallers && callers.size() < kMaxCallers) callers.emplace_back([this] { runCalls(); });
+    else callWake.notify_one();
+    return true;
+}
+
+void CtrlPoint::State::runCalls() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        ++idleCallers;
+        callWake.wait(lock, [this] { return exchangesStopped || !calls.empty(); });
+        --idleCallers;
+        if (exchangesStopped) return;
+        ActionJob job = std::move(calls.front());
+        calls.pop_front();
+        http::Exchange exchange;
+        exchanges.insert(&exchange);
+        lock.unlock();
+        const ActionAnswer answer = callAction(exchange, job.controlUrl, job.serviceType, job.action, job.args);
+        lock.lock();
+        exchanges.erase(&exchange);
+        // The calls the stop ended are dropped with the others, untold.
+        if (exchangesStopped) return;
+        lock.unlock();
+        actionDone(job.id, answer.code, answer.out);
+        lock.lock();
+    }
+}
+
+void CtrlPoint::State::stopExchanges() {
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mutex);
+        exchangesStopped = true;
+        for (http::Exchange* exchange : exchanges) exchange->cancel();
+        calls.clear();
+        workers.swap(callers);
+    }
+    callWake.notify_all();
+    for (auto& worker : workers) worker.join();
 }
 
 DeviceListing::DeviceListing(Reader reader, Told told) : read_(std::move(reader)), told_(std::move(told)) {}
@@ -844,22 +888,13 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
     if (!device) return kFailure;
     const auto* service = device->findServiceByType(servicePattern);
     if (service == nullptr) return kFailure;
-    int client = -1;
     const auto state = cp->state();
+    ActionJob job{0, -1, service->controlUrl, service->type, action, args};
     {
         std::lock_guard lock(state->mutex);
-        client = state->client;
-        if (client >= 0) ++state->sending;
+        job.client = state->client;
     }
-    if (client < 0) return kFailure;
-    struct Sent {
-        const std::shared_ptr<CtrlPoint::State>& state;
-        ~Sent() { sendDone(*state); }
-    } sentGuard{state};
-    IXML_Document* doc = nullptr;
-    for (const auto& [name, value] : args)
-        UpnpAddToAction(&doc, action, service->type.c_str(), name.c_str(), value.c_str());
-    if (doc == nullptr) doc = UpnpMakeAction(action, service->type.c_str(), 0, nullptr);
+    if (job.client < 0) return kFailure;
     std::uintptr_t id = 0;
     const std::string_view name(action);
     const bool changesTransport =
@@ -877,19 +912,16 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
         call.transportCommands = commands.sent;
         call.settled = commands.unanswered == 0;
         global().calls[id] = std::move(call);
+        job.id = id;
         // Behind the held ones too: between an answer and the send of the next held command none
         // is in flight, and a command given then would pass them.
         if (changesTransport && (commands.inFlight || !commands.waiting.empty())) {
-            WaitingCommand waiting{id, client, service->controlUrl, service->type};
-            waiting.doc.reset(doc);
-            commands.waiting.push_back(std::move(waiting));
+            commands.waiting.push_back(std::move(job));
             return UPNP_E_SUCCESS;
         }
         if (changesTransport) commands.inFlight = true;
     }
-    const int rc = UpnpSendActionAsync(client, service->controlUrl.c_str(), service->type.c_str(), nullptr, doc,
-                                       clientCallback, reinterpret_cast<const void*>(id));
-    ixmlDocument_free(doc);
+    const int rc = state->post(std::move(job)) ? UPNP_E_SUCCESS : UPNP_E_FINISH;
     if (rc != UPNP_E_SUCCESS) {
         {
             std::lock_guard lock(global().mutex);
@@ -908,7 +940,7 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
 // Sends the device's next held transport command; one that cannot be sent is answered as failed,
 // which moves on to the one after it.
 void sendNextTransportCommand(const std::string& uuid) {
-    WaitingCommand next;
+    ActionJob next;
     std::shared_ptr<CtrlPoint::State> cp;
     {
         std::lock_guard lock(global().mutex);
@@ -924,15 +956,9 @@ void sendNextTransportCommand(const std::string& uuid) {
     if (cp) {
         std::lock_guard lock(cp->mutex);
         registered = cp->client >= 0 && cp->client == next.client;
-        if (registered) ++cp->sending;
     }
-    int rc = UPNP_E_INVALID_HANDLE;
-    if (registered) {
-        rc = UpnpSendActionAsync(next.client, next.controlUrl.c_str(), next.serviceType.c_str(), nullptr,
-                                 next.doc.get(), clientCallback, reinterpret_cast<const void*>(next.id));
-        sendDone(*cp);
-    }
-    if (rc != UPNP_E_SUCCESS) actionDone(next.id, rc, nullptr);
+    const std::uintptr_t id = next.id;
+    if (!registered || !cp->post(std::move(next))) actionDone(id, UPNP_E_INVALID_HANDLE, {});
 }
 
 constexpr const char* kAVTransport = "urn:schemas-upnp-org:service:AVTransport:*";
@@ -1160,7 +1186,7 @@ int Engine::start() {
         std::lock_guard lock(cp->mutex);
         cp->client = client;
         cp->stopping = false;
-        cp->readsStopped = false;
+        cp->exchangesStopped = false;
         if (!cp->searchCriterion.empty()) cp->searches.push_back({cp->searchCriterion, 5, 50});
         for (const auto& search : cp->searches) cp->startSearch(search);
         cp->searches.clear();
@@ -1182,12 +1208,8 @@ void Engine::stop() {
             cp->client = -1;
         }
         cp->wake.notify_all();
-        cp->stopReads();
+        cp->stopExchanges();
         for (auto& t : threads) t.join();
-        {
-            std::unique_lock lock(cp->mutex);
-            cp->sent.wait(lock, [&] { return cp->sending == 0; });
-        }
         if (client >= 0) UpnpUnRegisterClient(client);
     }
     if (impl_->server) {

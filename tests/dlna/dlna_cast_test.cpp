@@ -3,6 +3,8 @@
 // by the emulator on this end of the pair), what the renderer fetches, and the slider against the poll.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <httplib.h>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -12,8 +14,11 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/DataAdditions.h"
 #include "dlna_fixture.h"
+#include "media/dlna/DLNARendererBridge.h"
 #include "media/screens/dlna/DlnaScreens.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
@@ -231,9 +236,15 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
     const auto film = cloudFile("film.mp4");
     const auto second = cloudFile("second.mp4");
     emulator_->clearRequests();
+    // The renderer fetches on Play, before its answer is heard: a Play heard after the next video's
+    // failure would clear what the name line says of it.
+    std::atomic<bool> playHeard{false};
+    const auto token = platform::NotificationCenter::defaultCenter().observe(
+        kPlayResultNotification, nullptr, [&](const platform::Notification&) { playHeard = true; },
+        platform::DispatchQueue::main());
     const auto remote = openRemote({film, second}, 0, ctr);
 
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch() && playHeard; }));
     EXPECT_EQ(emulator_->requestCount("/getFileDownloadUrl.action"), 0);
     const auto asked = emulator_->lastRequest("/videoPlay.action");
     ASSERT_TRUE(asked);

@@ -2,12 +2,14 @@
 // control point hears, with description reads the test holds and releases: no network is needed.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <upnp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <condition_variable>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/net/http.h"
+#include "platform/upnp/action_call.h"
 #include "platform/upnp/device_listing.h"
 #include "support/hang_guard.h"
 
@@ -169,26 +172,27 @@ TEST_F(DlnaKitDiscoveryTest, ADescriptionWithoutARendererIsNotReadAgainAtEachAnn
     EXPECT_EQ(listing_.log(), std::vector<std::string>{});
 }
 
-// Devices whose descriptions never end, on a loopback web server: 64 MiB by its "Content-Length",
-// an endless chunked one, and a byte at a time without end. Counts what it sent and the reads.
+// Devices whose descriptions and action answers never end, on a loopback web server, for GET and
+// POST alike: 64 MiB by its "Content-Length", an endless chunked one, and a byte at a time without
+// end. Counts what it sent and the reads.
 class DescriptionServer {
 public:
     DescriptionServer() {
         server_.set_keep_alive_max_count(1);
-        server_.Get("/big.xml", [this](const httplib::Request&, httplib::Response& response) {
+        handle("/big.xml", [this](const httplib::Request&, httplib::Response& response) {
             ++reads;
             response.set_content_provider(std::size_t(64) << 20, "text/xml",
                                           [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
                                               return send(sink, std::min(length, block().size()));
                                           });
         });
-        server_.Get("/endless.xml", [this](const httplib::Request&, httplib::Response& response) {
+        handle("/endless.xml", [this](const httplib::Request&, httplib::Response& response) {
             ++reads;
             response.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
                 return send(sink, block().size());
             });
         });
-        server_.Get("/trickle.xml", [this](const httplib::Request&, httplib::Response& response) {
+        handle("/trickle.xml", [this](const httplib::Request&, httplib::Response& response) {
             ++reads;
             response.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
                 // waits-check: allow the pace of a trickling peer is what the test is about
@@ -199,6 +203,23 @@ public:
         server_.Get("/description.xml", [this](const httplib::Request&, httplib::Response& response) {
             ++reads;
             response.set_content(kDescription, "text/xml");
+        });
+        // A renderer's control: the answer to GetVolume, or the fault it was told to send.
+        server_.Post("/control", [this](const httplib::Request& request, httplib::Response& response) {
+            ++reads;
+            std::lock_guard lock(mutex_);
+            soapAction_ = request.get_header_value("SOAPACTION");
+            requestBody_ = request.body;
+            response.status = fault_ == 0 ? 200 : 500;
+            const std::string inner =
+                fault_ == 0 ? "<u:GetVolumeResponse xmlns:u=\"urn:schemas-upnp-org:service:RenderingControl:1\">"
+                              "<CurrentVolume>42</CurrentVolume></u:GetVolumeResponse>"
+                            : "<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>"
+                              "<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\"><errorCode>" +
+                                  std::to_string(fault_) + "</errorCode></UPnPError></detail></s:Fault>";
+            response.set_content("<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                 "<s:Body>" + inner + "</s:Body></s:Envelope>",
+                                 "text/xml");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -213,7 +234,22 @@ public:
     std::atomic<int> reads{0};
     std::atomic<std::int64_t> sent{0};
 
+    void setFault(int code) {
+        std::lock_guard lock(mutex_);
+        fault_ = code;
+    }
+    // The last action request's SOAPACTION field and body.
+    std::pair<std::string, std::string> lastRequest() {
+        std::lock_guard lock(mutex_);
+        return {soapAction_, requestBody_};
+    }
+
 private:
+    template <typename Handler>
+    void handle(const char* path, Handler handler) {
+        server_.Get(path, handler);
+        server_.Post(path, handler);
+    }
     static const std::string& block() {
         static const std::string bytes(64 << 10, 'x');
         return bytes;
@@ -226,6 +262,9 @@ private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
+    std::mutex mutex_;
+    int fault_ = 0;
+    std::string soapAction_, requestBody_;
 };
 
 constexpr std::int64_t kInFlight = 16 << 20;   // what the socket buffers may take in past the cap
@@ -261,25 +300,79 @@ TEST(DlnaKitDescriptionTest, ADescriptionPastItsCapIsRefusedAndReadOnceWhileTheD
     EXPECT_EQ(listing.log(), (std::vector<std::string>{std::string("+") + kRoot, std::string("-") + kRoot}));
 }
 
-TEST(DlnaKitDescriptionTest, ATricklingDescriptionEndsAtItsTime) {
-    DescriptionServer server;
+// Runs `read` on a thread of its own, moving the clock a second at a time while bytes come: past the
+// read's time, never past its idle time. False when it did not end.
+template <typename Read>
+bool endsWithTheClock(DescriptionServer& server, Read read) {
     auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
-    auto reading = std::async(std::launch::async, [&] {
-        platform::http::Exchange exchange;
-        return platform::upnp::readDescription(exchange, server.url("/trickle.xml"));
-    });
-    // A second of the clock while a few bytes come: past the read's time, never past its idle time.
+    auto reading = std::async(std::launch::async, read);
     bool ended = false;
     for (auto start = std::chrono::steady_clock::now(); !ended && std::chrono::steady_clock::now() - start < kStuck;) {
         if (server.sent > 0) clock->advance(1);
         ended = reading.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
     }
     platform::Clock::install(nullptr);
-    ASSERT_TRUE(ended);
-    const platform::upnp::Description description = reading.get();
+    if (ended) reading.get();
+    return ended;
+}
+
+TEST(DlnaKitDescriptionTest, ATricklingDescriptionEndsAtItsTime) {
+    DescriptionServer server;
+    platform::upnp::Description description{"not read"};
+    ASSERT_TRUE(endsWithTheClock(server, [&] {
+        platform::http::Exchange exchange;
+        description = platform::upnp::readDescription(exchange, server.url("/trickle.xml"));
+    }));
     EXPECT_TRUE(description.refused);
     EXPECT_TRUE(description.text.empty());
+}
+
+constexpr const char* kRenderingControl = "urn:schemas-upnp-org:service:RenderingControl:1";
+
+platform::upnp::ActionAnswer getVolume(const std::string& controlUrl) {
+    platform::http::Exchange exchange;
+    return platform::upnp::callAction(exchange, controlUrl, kRenderingControl, "GetVolume",
+                                      {{"InstanceID", "0"}, {"Channel", "Master & <All>"}});
+}
+
+TEST(DlnaKitActionTest, AnActionSendsItsArgumentsAndReadsTheAnswerOrTheFaultsCode) {
+    DescriptionServer server;
+    const auto answer = getVolume(server.url("/control"));
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_EQ(answer.out, (std::map<std::string, std::string>{{"CurrentVolume", "42"}}));
+    const auto [soapAction, body] = server.lastRequest();
+    EXPECT_EQ(soapAction, std::string("\"") + kRenderingControl + "#GetVolume\"");
+    EXPECT_NE(body.find(std::string("<u:GetVolume xmlns:u=\"") + kRenderingControl +
+                        "\"><InstanceID>0</InstanceID><Channel>Master &amp; &lt;All&gt;</Channel></u:GetVolume>"),
+              std::string::npos)
+        << body;
+    server.setFault(402);
+    EXPECT_EQ(getVolume(server.url("/control")).code, 402);
+    // An answer to another action is none.
+    server.setFault(0);
+    platform::http::Exchange exchange;
+    EXPECT_EQ(platform::upnp::callAction(exchange, server.url("/control"), kRenderingControl, "SetVolume", {}).code,
+              UPNP_E_BAD_RESPONSE);
+}
+
+TEST(DlnaKitActionTest, AnAnswerPastItsCapFails) {
+    DescriptionServer server;
+    for (const char* path : {"/big.xml", "/endless.xml"}) {
+        SCOPED_TRACE(path);
+        server.sent = 0;
+        const auto answer = getVolume(server.url(path));
+        EXPECT_EQ(answer.code, UPNP_E_OUTOF_BOUNDS);
+        EXPECT_TRUE(answer.out.empty());
+        EXPECT_LT(server.sent, platform::upnp::kMaxActionAnswerBytes + kInFlight);
+    }
+}
+
+TEST(DlnaKitActionTest, ATricklingAnswerEndsAtItsTime) {
+    DescriptionServer server;
+    platform::upnp::ActionAnswer answer;
+    ASSERT_TRUE(endsWithTheClock(server, [&] { answer = getVolume(server.url("/trickle.xml")); }));
+    EXPECT_EQ(answer.code, UPNP_E_TIMEDOUT);
 }
 
 }  // namespace
