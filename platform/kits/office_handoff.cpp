@@ -11,6 +11,7 @@
 #include "platform/crypto/crypto.h"
 #include "platform/device/url_schemes.h"
 #include "platform/foundation/text.h"
+#include "platform/net/bounded_read.h"
 
 namespace platform::kits {
 namespace {
@@ -242,23 +243,39 @@ std::optional<FakeOfficeApp::File> FakeOfficeApp::receive() {
         if (port <= 0 || session.empty()) continue;
         port_ = port;
         session_ = session;
-        httplib::Client client("127.0.0.1", port_);
-        auto res = client.Get("/file?session=" + text::percentEncode(session_));
-        if (!res || res->status != 200) return std::nullopt;
+        // Each read on a connection of its own, closed once read: a link stops without waiting for
+        // connections kept open.
+        http::Exchange exchange;
+        const http::Result result = http::performWithin(
+            exchange, {.url = linkUrl("/file?session=" + text::percentEncode(session_)), .headers = {{"Connection", "close"}},
+                       .maxBodyBytes = kMaxFileBytes, .followRedirects = false},
+            kLinkSeconds);
+        if (result.error || !result.response || result.response->status != 200) return std::nullopt;
         File file;
-        file.name = text::percentDecode(res->get_header_value("X-File-Name")).value_or("");
-        file.bytes = Data(res->body.begin(), res->body.end());
+        file.name = text::percentDecode(result.response->headers.value("X-File-Name").value_or("")).value_or("");
+        file.bytes = result.body;
         return file;
     }
     return std::nullopt;
 }
 
+std::string FakeOfficeApp::linkUrl(const std::string& pathAndQuery) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
+}
+
 int FakeOfficeApp::post(const std::string& kind, const std::string& extraQuery, const Data& body) {
     if (port_ <= 0) return -1;
-    httplib::Client client("127.0.0.1", port_);
-    auto res = client.Post("/event?session=" + text::percentEncode(session_) + "&kind=" + kind + extraQuery,
-                           std::string(body.begin(), body.end()), "application/octet-stream");
-    return res ? res->status : -1;
+    http::Exchange exchange;
+    const http::Result result = http::performWithin(
+        exchange,
+        {.url = linkUrl("/event?session=" + text::percentEncode(session_) + "&kind=" + kind + extraQuery),
+         .method = "POST",
+         .headers = {{"Content-Type", "application/octet-stream"}, {"Connection", "close"}},
+         .body = body,
+         .maxBodyBytes = kMaxAnswerBytes,
+         .followRedirects = false},
+        kLinkSeconds);
+    return result.error || !result.response ? -1 : result.response->status;
 }
 
 int FakeOfficeApp::returnData(const std::optional<Data>& body) {

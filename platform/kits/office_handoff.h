@@ -90,11 +90,18 @@ public:
     static void install(bool enterprise = false);
     static void remove();
 
-    // Reads the latest launch address; nullopt when there is none. Fetches the file.
+    // Reads the latest launch address and fetches its file; nullopt when there is none or the file
+    // cannot be fetched.
     std::optional<File> receive();
     // Another peer: the same link with a token of its own choice.
     void useSession(std::string token) { session_ = std::move(token); }
     const std::string& session() const { return session_; }
+
+    // Reads of the link: the file within kMaxFileBytes, an event's answer within kMaxAnswerBytes,
+    // each whole within kLinkSeconds; a read past them fails as an unreachable link.
+    static constexpr std::int64_t kMaxFileBytes = 32 << 20;
+    static constexpr std::int64_t kMaxAnswerBytes = 64 << 10;
+    static constexpr double kLinkSeconds = 30;
 
     // The link's HTTP status: 200 heard, 403 refused; -1 when unreachable.
     int returnData(const std::optional<Data>& body);
@@ -103,6 +110,7 @@ public:
     int abort();
 
 private:
+    std::string linkUrl(const std::string& pathAndQuery) const;
     int post(const std::string& kind, const std::string& extraQuery, const Data& body);
     int port_ = 0;
     std::string session_;

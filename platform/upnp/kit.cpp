@@ -422,12 +422,14 @@ ActionAnswer callAction(http::Exchange& exchange, const std::string& controlUrl,
         escapeXml(serviceType) + "\">";
     for (const auto& [name, value] : args) envelope += "<" + name + ">" + escapeXml(value) + "</" + name + ">";
     envelope += "</u:" + action + "></s:Body></s:Envelope>\r\n";
+    // One connection an action, as libupnp's own devices answer.
     const http::Result result =
         http::performWithin(exchange,
                             {.url = controlUrl,
                              .method = "POST",
                              .headers = {{"Content-Type", "text/xml; charset=\"utf-8\""},
-                                         {"SOAPACTION", "\"" + serviceType + "#" + action + "\""}},
+                                         {"SOAPACTION", "\"" + serviceType + "#" + action + "\""},
+                                         {"Connection", "close"}},
                              .body = Data(envelope.begin(), envelope.end()),
                              .maxBodyBytes = kMaxActionAnswerBytes,
                              .followRedirects = false},
