@@ -205,19 +205,22 @@ void Thread::join() {
 //   thread's own storage, look lost. Whatever else a thread keeps for long lives where
 //   the check sees it (the date formatters and calendars and the XPath contexts in their pools, a
 //   thread's name in fixed bytes).
-// - libupnp answers a search after a random delay through its timer thread; a search that reaches
-//   a device while UpnpFinish runs can schedule its answer after that thread was shut down, and the
-//   answer (its list node, timer event and reply), made where libupnp takes the search in, is never
-//   freed. Only that function of the library is named, and the two of its timer that make the
-//   list node and the event: their stacks can end before the function that asked for them (the
-//   library keeps no frame chain), as one did at a process's exit with the reply itself passed
-//   over. What the app's callbacks allocate on libupnp's threads is checked as any other allocation.
+// - libupnp, linked whole from its archive, answers a search after a random delay through its timer
+//   thread. A search its threads take in just before the UPnP engine's stop unregisters the media
+//   server can schedule its answer after UpnpFinish has ended the timer: the answer (made in
+//   ssdp_handle_device_request), the timer event holding it (TimerThreadSchedule) and the event's
+//   node in the timer's queue (ListAddBefore) stay in the ended queue, never freed. No call of the library waits for such a search; the engine's
+//   stop unregisters the device first, so that only a search whose thread stalls through the whole
+//   stop leaves these. The archive keeps no frame pointers, so a stack ends at the library's first
+//   frame: each of the three functions is named exactly (anchored) and passes what it allocates
+//   itself. The library calls no code of the app from within them: what the app allocates, on the
+//   library's threads too, is checked as any other allocation.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:__cxa_thread_atexit_impl\n"
            "leak:xmlGetGlobalState\n"
-           "leak:ssdp_handle_device_request\n"
-           "leak:TimerThreadSchedule\n"
-           "leak:ListAddBefore\n";
+           "leak:^ssdp_handle_device_request$\n"
+           "leak:^TimerThreadSchedule$\n"
+           "leak:^ListAddBefore$\n";
 }
 #endif

@@ -1198,6 +1198,20 @@ int Engine::start() {
 
 void Engine::stop() {
     if (!impl_->running) return;
+    // The device goes first: a search that libupnp's threads take in while it is still registered
+    // schedules its answer on libupnp's timer, and one scheduled once UpnpFinish has ended the timer
+    // is never freed. The later steps leave such a search the time to reach its timer.
+    if (impl_->server) {
+        auto& s = *impl_->server->state();
+        int device = -1;
+        {
+            std::lock_guard lock(s.mutex);
+            device = s.device;
+            s.device = -1;
+            s.port = 0;
+        }
+        if (device >= 0) UpnpUnRegisterRootDevice(device);
+    }
     if (impl_->ctrlPoint) {
         auto cp = impl_->ctrlPoint->state();
         std::vector<std::thread> threads;
@@ -1213,17 +1227,6 @@ void Engine::stop() {
         cp->stopExchanges();
         for (auto& t : threads) t.join();
         if (client >= 0) UpnpUnRegisterClient(client);
-    }
-    if (impl_->server) {
-        auto& s = *impl_->server->state();
-        int device = -1;
-        {
-            std::lock_guard lock(s.mutex);
-            device = s.device;
-            s.device = -1;
-            s.port = 0;
-        }
-        if (device >= 0) UpnpUnRegisterRootDevice(device);
     }
     UpnpFinish();
     {
