@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/clock.h"
 #include "platform/net/http.h"
 #include "platform/upnp/action_call.h"
 #include "platform/upnp/device_listing.h"
+#include "support/bounded_reads.h"
 #include "support/hang_guard.h"
 
 namespace dlnatest {
@@ -173,39 +172,27 @@ TEST_F(DlnaKitDiscoveryTest, ADescriptionWithoutARendererIsNotReadAgainAtEachAnn
 }
 
 // Devices whose descriptions and action answers never end, on a loopback web server, for GET and
-// POST alike: 64 MiB by its "Content-Length", an endless chunked one, and a byte at a time without
-// end. Counts what it sent and the reads.
-class DescriptionServer {
+// POST alike: "/big.xml", "/endless.xml" and "/trickle.xml". "/description.xml" is a renderer's, and
+// "/control" answers GetVolume or the fault it is told. Counts the reads.
+class DescriptionServer : public testsupport::EndlessBodies {
 public:
     DescriptionServer() {
-        server_.set_keep_alive_max_count(1);
-        handle("/big.xml", [this](const httplib::Request&, httplib::Response& response) {
-            ++reads;
-            response.set_content_provider(std::size_t(64) << 20, "text/xml",
-                                          [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
-                                              return send(sink, std::min(length, block().size()));
-                                          });
-        });
-        handle("/endless.xml", [this](const httplib::Request&, httplib::Response& response) {
-            ++reads;
-            response.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
-                return send(sink, block().size());
-            });
-        });
-        handle("/trickle.xml", [this](const httplib::Request&, httplib::Response& response) {
-            ++reads;
-            response.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
-                // waits-check: allow the pace of a trickling peer is what the test is about
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                return send(sink, 1);
-            });
-        });
-        server_.Get("/description.xml", [this](const httplib::Request&, httplib::Response& response) {
+        auto& http = server_.http();
+        for (const auto& [path, body] : {std::pair{"/big.xml", &DescriptionServer::big},
+                                         std::pair{"/endless.xml", &DescriptionServer::endless},
+                                         std::pair{"/trickle.xml", &DescriptionServer::trickle}}) {
+            const auto handler = [this, body = body](const httplib::Request&, httplib::Response& response) {
+                ++reads;
+                (this->*body)(response);
+            };
+            http.Get(path, handler);
+            http.Post(path, handler);
+        }
+        http.Get("/description.xml", [this](const httplib::Request&, httplib::Response& response) {
             ++reads;
             response.set_content(kDescription, "text/xml");
         });
-        // A renderer's control: the answer to GetVolume, or the fault it was told to send.
-        server_.Post("/control", [this](const httplib::Request& request, httplib::Response& response) {
+        http.Post("/control", [this](const httplib::Request& request, httplib::Response& response) {
             ++reads;
             std::lock_guard lock(mutex_);
             soapAction_ = request.get_header_value("SOAPACTION");
@@ -221,18 +208,11 @@ public:
                                  "<s:Body>" + inner + "</s:Body></s:Envelope>",
                                  "text/xml");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
+        server_.start();
     }
-    ~DescriptionServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const char* path) const { return server_.url(path); }
 
     std::atomic<int> reads{0};
-    std::atomic<std::int64_t> sent{0};
 
     void setFault(int code) {
         std::lock_guard lock(mutex_);
@@ -245,29 +225,13 @@ public:
     }
 
 private:
-    template <typename Handler>
-    void handle(const char* path, Handler handler) {
-        server_.Get(path, handler);
-        server_.Post(path, handler);
-    }
-    static const std::string& block() {
-        static const std::string bytes(64 << 10, 'x');
-        return bytes;
-    }
-    bool send(httplib::DataSink& sink, std::size_t length) {
-        sent += std::int64_t(length);
-        return sink.write(block().data(), length);
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackServer server_;
     std::mutex mutex_;
     int fault_ = 0;
     std::string soapAction_, requestBody_;
 };
 
-constexpr std::int64_t kInFlight = 16 << 20;   // what the socket buffers may take in past the cap
+constexpr std::int64_t kInFlight = testsupport::EndlessBodies::kInFlight;
 
 TEST(DlnaKitDescriptionTest, ADescriptionPastItsCapIsRefusedAndReadOnceWhileTheDeviceStaysTheSame) {
     DescriptionServer server;
@@ -300,27 +264,10 @@ TEST(DlnaKitDescriptionTest, ADescriptionPastItsCapIsRefusedAndReadOnceWhileTheD
     EXPECT_EQ(listing.log(), (std::vector<std::string>{std::string("+") + kRoot, std::string("-") + kRoot}));
 }
 
-// Runs `read` on a thread of its own, moving the clock a second at a time while bytes come: past the
-// read's time, never past its idle time. False when it did not end.
-template <typename Read>
-bool endsWithTheClock(DescriptionServer& server, Read read) {
-    auto clock = std::make_shared<platform::ManualClock>();
-    platform::Clock::install(clock);
-    auto reading = std::async(std::launch::async, read);
-    bool ended = false;
-    for (auto start = std::chrono::steady_clock::now(); !ended && std::chrono::steady_clock::now() - start < kStuck;) {
-        if (server.sent > 0) clock->advance(1);
-        ended = reading.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
-    }
-    platform::Clock::install(nullptr);
-    if (ended) reading.get();
-    return ended;
-}
-
 TEST(DlnaKitDescriptionTest, ATricklingDescriptionEndsAtItsTime) {
     DescriptionServer server;
     platform::upnp::Description description{"not read"};
-    ASSERT_TRUE(endsWithTheClock(server, [&] {
+    ASSERT_TRUE(testsupport::endsWhileTheClockMoves(server, [&] {
         platform::http::Exchange exchange;
         description = platform::upnp::readDescription(exchange, server.url("/trickle.xml"));
     }));
@@ -371,7 +318,7 @@ TEST(DlnaKitActionTest, AnAnswerPastItsCapFails) {
 TEST(DlnaKitActionTest, ATricklingAnswerEndsAtItsTime) {
     DescriptionServer server;
     platform::upnp::ActionAnswer answer;
-    ASSERT_TRUE(endsWithTheClock(server, [&] { answer = getVolume(server.url("/trickle.xml")); }));
+    ASSERT_TRUE(testsupport::endsWhileTheClockMoves(server, [&] { answer = getVolume(server.url("/trickle.xml")); }));
     EXPECT_EQ(answer.code, UPNP_E_TIMEDOUT);
 }
 

@@ -297,18 +297,15 @@ TEST_F(DlnaEngineTest, SeekSendsRelativeTimeAndRefusesBadTimes) {
 
 TEST_F(DlnaEngineTest, AnActionAnswerWithoutEndFailsAtItsCapAndTheNextIsHeard) {
     auto& tv = renderer({.friendlyName = "TestTV"});
-    auto delegate = std::make_shared<RecordingDelegate>();
-    auto c = controller(delegate);
-    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
-    c->setCurrentMediaRender(delegate->added.back());
-    auto& manager = DLNAManager::instance();
+    Caster caster;
+    ASSERT_TRUE(stoppedRendererChosen(tv, caster));
     tv.answerWithoutEnd("Seek");
-    EXPECT_TRUE(manager.seekToTime(59));
-    ASSERT_TRUE(runMainUntil([&] { return delegate->seeks.size() == 1; }));
-    EXPECT_EQ(delegate->seeks, std::vector<bool>{false});
-    EXPECT_TRUE(manager.seekToTime(61));
-    ASSERT_TRUE(runMainUntil([&] { return delegate->seeks.size() == 2; }));
-    EXPECT_EQ(delegate->seeks, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(DLNAManager::instance().seekToTime(59));
+    ASSERT_TRUE(runMainUntil([&] { return caster.delegate->seeks.size() == 1; }));
+    EXPECT_EQ(caster.delegate->seeks, std::vector<bool>{false});
+    EXPECT_TRUE(DLNAManager::instance().seekToTime(61));
+    ASSERT_TRUE(runMainUntil([&] { return caster.delegate->seeks.size() == 2; }));
+    EXPECT_EQ(caster.delegate->seeks, (std::vector<bool>{false, true}));
     EXPECT_EQ(tv.actionsNamed("Seek").size(), 2u);
 }
 

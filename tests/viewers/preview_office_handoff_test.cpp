@@ -3,25 +3,20 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
-#include <chrono>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/device/device.h"
 #include "platform/device/url_schemes.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/kits/office_handoff.h"
 #include "platform/ui/screen.h"
-#include "support/hang_guard.h"
+#include "support/bounded_reads.h"
 #include "support/sandbox_fixture.h"
 #include "viewers/WPSFilePreview.h"
 
@@ -184,65 +179,30 @@ TEST_F(OfficeHandoffPreviewTest, BackgroundIsReportedOnPhonesOnly) {
 
 // A link whose answers never end, as a peer posing as the SDK could send them: the file of session
 // "big" is 64 MiB by its "Content-Length", of "endless" chunks without end, of "trickle" a byte now
-// and then; every event's answer is endless. Counts what it sent.
-class EndlessLink {
+// and then; every event's answer is endless.
+class EndlessLink : public testsupport::EndlessBodies {
 public:
     EndlessLink() {
-        server_.set_keep_alive_max_count(1);
-        server_.Get("/file", [this](const httplib::Request& request, httplib::Response& response) {
+        server_.http().Get("/file", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string session = request.get_param_value("session");
-            if (session == "big") {
-                response.set_content_provider(std::size_t(64) << 20, "application/octet-stream",
-                                              [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
-                                                  return send(sink, std::min(length, block().size()));
-                                              });
-            } else if (session == "trickle") {
-                response.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
-                    // waits-check: allow the pace of a trickling peer is what the test is about
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    return send(sink, 1);
-                });
-            } else {
-                endless(response);
-            }
+            if (session == "big") big(response);
+            else if (session == "trickle") trickle(response);
+            else endless(response);
         });
-        server_.Post("/event", [this](const httplib::Request&, httplib::Response& response) { endless(response); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~EndlessLink() {
-        server_.stop();
-        thread_.join();
+        server_.http().Post("/event", [this](const httplib::Request&, httplib::Response& response) { endless(response); });
+        server_.start();
     }
     // Launches the office app towards this link with that session.
     void launch(const std::string& session) const {
-        ASSERT_TRUE(platform::UrlSchemes::openURL("wpsoffice://handoff?port=" + std::to_string(port_) + "&session=" + session));
+        ASSERT_TRUE(platform::UrlSchemes::openURL("wpsoffice://handoff?port=" + std::to_string(server_.port()) +
+                                                  "&session=" + session));
     }
-
-    std::atomic<std::int64_t> sent{0};
 
 private:
-    static const std::string& block() {
-        static const std::string bytes(64 << 10, 'x');
-        return bytes;
-    }
-    bool send(httplib::DataSink& sink, std::size_t length) {
-        sent += std::int64_t(length);
-        return sink.write(block().data(), length);
-    }
-    void endless(httplib::Response& response) {
-        response.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
-            return send(sink, block().size());
-        });
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackServer server_;
 };
 
-constexpr std::int64_t kInFlight = 16 << 20;   // what the socket buffers may take in past the cap
+constexpr std::int64_t kInFlight = testsupport::EndlessBodies::kInFlight;
 
 class FakeOfficeAppLinkTest : public ::testing::Test {
 protected:
@@ -270,19 +230,9 @@ TEST_F(FakeOfficeAppLinkTest, AFileOrAnAnswerPastItsCapIsNotTaken) {
 
 TEST_F(FakeOfficeAppLinkTest, ATricklingFileEndsAtItsTime) {
     link.launch("trickle");
-    auto clock = std::make_shared<platform::ManualClock>();
-    platform::Clock::install(clock);
-    auto receiving = std::async(std::launch::async, [] { return FakeOfficeApp().receive(); });
-    // A second of the clock while a few bytes come: past the read's time, never past its idle time.
-    bool ended = false;
-    for (auto start = std::chrono::steady_clock::now();
-         !ended && std::chrono::steady_clock::now() - start < testsupport::kHangLimit;) {
-        if (link.sent > 0) clock->advance(1);
-        ended = receiving.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
-    }
-    platform::Clock::install(nullptr);
-    ASSERT_TRUE(ended);
-    EXPECT_FALSE(receiving.get());
+    std::optional<FakeOfficeApp::File> file = FakeOfficeApp::File{};
+    ASSERT_TRUE(testsupport::endsWhileTheClockMoves(link, [&] { file = FakeOfficeApp().receive(); }));
+    EXPECT_FALSE(file);
 }
 
 }  // namespace
