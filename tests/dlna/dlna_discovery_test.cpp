@@ -231,7 +231,7 @@ private:
     std::string soapAction_, requestBody_;
 };
 
-constexpr std::int64_t kInFlight = testsupport::EndlessBodies::kInFlight;
+const std::int64_t kInFlight = testsupport::EndlessBodies::inFlight();
 
 TEST(DlnaKitDescriptionTest, ADescriptionPastItsCapIsRefusedAndReadOnceWhileTheDeviceStaysTheSame) {
     DescriptionServer server;

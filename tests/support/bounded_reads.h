@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -51,14 +52,22 @@ private:
 // Answers whose bodies never end, counting the bytes they sent.
 class EndlessBodies {
 public:
-    // What the socket buffers may take in past a reader's cap.
-    static constexpr std::int64_t kInFlight = 16 << 20;
+    // What the socket buffers may take in past a reader's cap: the largest a loopback connection's
+    // send and receive buffers may grow to (the kernel's TCP limits), and a block in the sender's
+    // hands.
+    static std::int64_t inFlight() {
+        static const std::int64_t bytes = largestBuffer("/proc/sys/net/ipv4/tcp_rmem") +
+                                          largestBuffer("/proc/sys/net/ipv4/tcp_wmem") + (1 << 20);
+        return bytes;
+    }
+    // The size of big(): past any reader's cap (32 MiB at most) by twice what may be in flight.
+    static std::int64_t bigBytes() { return (std::int64_t(32) << 20) + 2 * inFlight(); }
 
     std::atomic<std::int64_t> sent{0};
 
-    // 64 MiB by its "Content-Length".
+    // bigBytes() by its "Content-Length".
     void big(httplib::Response& response) {
-        response.set_content_provider(std::size_t(64) << 20, "application/octet-stream",
+        response.set_content_provider(std::size_t(bigBytes()), "application/octet-stream",
                                       [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
                                           return send(sink, std::min(length, block().size()));
                                       });
@@ -79,6 +88,12 @@ public:
     }
 
 private:
+    // The third figure of a "min default max" limit file; 32 MiB when it cannot be read.
+    static std::int64_t largestBuffer(const char* path) {
+        std::ifstream in(path);
+        std::int64_t least = 0, usual = 0, most = 0;
+        return in >> least >> usual >> most && most > 0 ? most : std::int64_t(32) << 20;
+    }
     static const std::string& block() {
         static const std::string bytes(64 << 10, 'x');
         return bytes;

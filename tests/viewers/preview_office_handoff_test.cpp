@@ -178,8 +178,8 @@ TEST_F(OfficeHandoffPreviewTest, BackgroundIsReportedOnPhonesOnly) {
 }
 
 // A link whose answers never end, as a peer posing as the SDK could send them: the file of session
-// "big" is 64 MiB by its "Content-Length", of "endless" chunks without end, of "trickle" a byte now
-// and then; every event's answer is endless.
+// "big" is past every cap by its "Content-Length", of "endless" chunks without end, of "trickle" a
+// byte now and then; every event's answer is endless.
 class EndlessLink : public testsupport::EndlessBodies {
 public:
     EndlessLink() {
@@ -202,7 +202,7 @@ private:
     testsupport::LoopbackServer server_;
 };
 
-constexpr std::int64_t kInFlight = testsupport::EndlessBodies::kInFlight;
+const std::int64_t kInFlight = testsupport::EndlessBodies::inFlight();
 
 class FakeOfficeAppLinkTest : public ::testing::Test {
 protected:
