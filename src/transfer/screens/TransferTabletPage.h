@@ -1,7 +1,8 @@
 // What the two tablet transfer pages share: 450 × 400 in a popover, 60-point rows, the light blue
 // background, the empty tip 450 wide, the tablet row layout, the switcher's title view (when the
-// transfer switcher gives one) under the navigation bar and above the table, and the select toggle
-// that also shows or hides the operation view. `Base` is the list the page shows. Main thread only.
+// transfer switcher gives one) under the navigation bar and over the table's blank first row, and
+// the select toggle that also shows or hides the operation view. `Base` is the list the page shows.
+// Main thread only.
 #pragma once
 
 #include <algorithm>
@@ -32,8 +33,11 @@ public:
         this->myTableView->setRowHeight(60);
         this->callSuper(typeid(Base), "viewDidLoad", [&] { Base::viewDidLoad(); });
         this->view()->setBackgroundColor(platform::Color::rgb(145, 215, 241));
+        // The tip was placed in the middle of the table as the view loaded, before the popover gave
+        // the page its size: it goes to the middle of the page, 450 wide.
         const auto& tip = this->foldTipLabel();
         platform::Rect frame = tip->frame();
+        frame.origin.y = (kPageHeight - frame.size.height) / 2;
         frame.size.width = kPageWidth;
         tip->setFrame(frame);
     }
@@ -54,10 +58,12 @@ public:
         top.origin.y = std::max(top.origin.y, navigationBarBottom());
         switcher->setFrame(top);
         this->view()->addSubview(switcher);
-        // The table starts under the switcher and keeps its bottom.
+        // The table runs under the switcher by its blank first row, so that the first task row starts
+        // right under the switcher; it keeps its bottom.
         platform::Rect frame = this->myTableView->frame();
-        const double shift = top.maxY() - frame.origin.y;
-        frame.origin.y = top.maxY();
+        const double y = std::max(0.0, top.maxY() - this->getFirstCellHeight());
+        const double shift = y - frame.origin.y;
+        frame.origin.y = y;
         frame.size.height = std::max(0.0, frame.size.height - shift);
         this->myTableView->setFrame(frame);
         this->tableHeight = frame.size.height;
