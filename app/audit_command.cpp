@@ -198,6 +198,7 @@ public:
         checkRowsUnderBars();
         checkRowsInStatusBand();
         checkBarBands();
+        checkEmptyListTops();
         checkBlocker();
         checkImagesOverTexts();
         checkContentUnderBars();
@@ -455,6 +456,34 @@ private:
                 return {row, list};
         }
         return {nullptr, nullptr};
+    }
+
+    // A list at rest at its top whose rows draw starts with what it draws: a band at its top showing
+    // only the list's own background is room kept for a bar or strip that is not drawn over it.
+    void checkEmptyListTops() {
+        constexpr double kBand = 40;
+        for (const auto& shown : shown_) {
+            const auto* list = dynamic_cast<const platform::ui::TableView*>(shown.view);
+            if (!list || !isOpaqueCover(*list) || area(shown.visible) <= 0 ||
+                list->contentOffset().y > -list->contentInset().top + kSlack)
+                continue;
+            double first = shown.visible.maxY();
+            bool rowDraws = false;
+            for (const auto& inner : shown_) {
+                if (inner.order <= shown.order || !inner.view->isDescendantOfView(list) || area(inner.visible) <= 0 ||
+                    !drawsSomething(*inner.view))
+                    continue;
+                first = std::min(first, inner.visible.minY());
+                if (rowAndList(*inner.view).second == list) rowDraws = true;
+            }
+            const Rect band{shown.visible.x(), shown.visible.minY(), shown.visible.width(), first - shown.visible.minY()};
+            if (!rowDraws || band.height() < kBand) continue;
+            const bool covered = std::any_of(shown_.begin(), shown_.end(), [&](const Shown& over) {
+                return over.order > shown.order && !over.view->isDescendantOfView(list) && drawsSomething(*over.view) &&
+                       area(over.visible.intersection(band)) * 2 >= area(band);
+            });
+            if (!covered) findings_.push_back("list starting with an empty band of its own background: " + line(*list));
+        }
     }
 
     // A navigation bar leaves room above it only for the status bar, at the top of the screen: in a

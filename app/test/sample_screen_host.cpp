@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/audit_command.h"
@@ -246,6 +247,25 @@ std::shared_ptr<View> toastPanel(double width) {
     return panel;
 }
 
+// A list whose first row is a blank 44-point spacer, then one file row.
+class SpacerList : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::int64_t tableViewNumberOfRowsInSection(TableView&, std::int64_t) override { return 2; }
+
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView&, const IndexPath& at) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "spacer-list");
+        if (at.row == 0)
+            cell->setHidden(true);
+        else
+            addLabel(*cell->contentView(), {10, 20, 200, 20}, "README.md");
+        return cell;
+    }
+
+    std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& at) override {
+        return at.row == 0 ? 44.0 : 60.0;
+    }
+};
+
 // One screen per audit rule, with the fault ("broken") or without it ("fine").
 class PairScreen : public ViewController {
 public:
@@ -359,6 +379,19 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
              addLabel(*inner->contentView(), {100, broken ? 39.0 : 13.0, 60, 17}, "56 bytes")
                  ->setFont(platform::Font::system(12));
          }},
+        // A list whose blank first row lies under the 44-point strip above it, or below the strip,
+        // a blank band at the list's top.
+        {"list-top", [](ViewController& screen, bool broken) {
+             static const auto source = std::make_shared<SpacerList>();
+             auto list = std::make_shared<TableView>(platform::Rect{0, broken ? 108.0 : 64.0, 320, 460});
+             list->setBackgroundColor(platform::Color::white());
+             list->setDataSource(source);
+             list->setDelegate(source);
+             screen.view()->addSubview(list);
+             auto strip = std::make_shared<View>(platform::Rect{0, 64, 320, 44});
+             strip->setBackgroundColor(platform::Color::rgb(245, 245, 245));
+             screen.view()->addSubview(strip);
+         }},
         // A long text in a label tall enough for three lines: cut on one line, or wrapped.
         {"ellipsis", [](ViewController& screen, bool broken) {
              auto label = addLabel(*screen.view(), {20, 100, 200, 80}, "分享成功，链接已复制，可以发给好友了");
@@ -454,7 +487,7 @@ void showPair(const std::string& argument) {
     const auto at = pairs().find(rule);
     if (at == pairs().end() || (kind != "broken" && kind != "fine")) {
         std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis|lines|toasts|divider|clipped|grow|"
-                     "stretch|button|ring|spinner-column|textview|button-picture|shrunk|cut-value|wrapped-row "
+                     "stretch|button|ring|spinner-column|textview|button-picture|shrunk|cut-value|wrapped-row|list-top "
                      "broken|fine\n";
         return;
     }
