@@ -63,10 +63,11 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
     EXPECT_EQ(control.shareScrollView->frame().width(), title->bounds().width() / 2);
     EXPECT_TRUE(ui().findByText("上传列表"));
 
-    // The title view sits below the navigation bar, the table below the title view.
+    // The title view sits below the navigation bar, over the table's blank first row: the first
+    // task row starts at the title view's bottom.
     const auto bar = navigation->navigationBar();
     EXPECT_EQ(title->frame().y(), bar->convertRectToView(bar->bounds(), page->view().get()).maxY());
-    EXPECT_EQ(page->myTableView->frame().y(), title->frame().maxY());
+    EXPECT_EQ(page->myTableView->frame().y() + page->getFirstCellHeight(), title->frame().maxY());
     EXPECT_EQ(page->myTableView->frame().maxY(), page->view()->bounds().height());
     const double titleHeight = title->frame().height();
     const auto table = page->myTableView->frame();
