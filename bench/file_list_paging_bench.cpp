@@ -4,7 +4,7 @@
 // on the wall clock), the whole folder's total, and the last pages' cost against the first ones'.
 // Then the folder is opened again from its cache. A scaling check: the same screen against itself
 // at another length; the limit is a last page at most twice the first. And across sizes: the folder
-// and one twice as long, each paged in a process of its own, once untimed and then five times each
+// and one twice as long, each paged in a process of its own, once untimed and then nine times each
 // in a random order; the main thread's CPU for the whole longer folder against the shorter's, the
 // median of the rounds' ratios, at most 2.2, else the benchmark fails.
 #include <stdlib.h>
@@ -265,10 +265,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Each size paged once untimed, then five rounds of both in a random order, each in a process of
+    // Each size paged once untimed, then nine rounds of both in a random order, each in a process of
     // its own: a load that rises or falls during the runs weighs on both sides alike.
     const int shorter = kEntries;
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 9;
     bool failed = false, childOver = false;
     const auto page = [&](int entries) {
         double used = 0;

@@ -31,16 +31,26 @@ namespace {
 
 // Makes `to` hold the records of `from` after its first `offset` entries. The records that already
 // follow them in the same order stay; only those after the first difference are copied, so a list
-// that grew by a page costs that page. Returns the index in `to` of the first entry that changed.
+// that grew by a page costs that page. `known` entries after the offset are taken as the same
+// without a look at each (a page appended to rows kept since the last), when the last of them is;
+// else it is set to 0 and every entry is compared. Returns the index in `to` of the first entry
+// that changed.
 template <class Records>
-std::size_t replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from) {
+std::size_t replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from, std::size_t& known) {
     offset = std::min(offset, to.size());
-    std::size_t same = 0;
     const std::size_t common = std::min(to.size() - offset, from.size());
+    if (known > common || (known > 0 && to[offset + known - 1].get() != from[known - 1].get())) known = 0;
+    std::size_t same = known;
     while (same < common && to[offset + same].get() == from[same].get()) ++same;
     to.erase(to.begin() + static_cast<std::ptrdiff_t>(offset + same), to.end());
     to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(same), from.end());
     return offset + same;
+}
+
+template <class Records>
+std::size_t replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from) {
+    std::size_t known = 0;
+    return replaceTail(to, offset, from, known);
 }
 
 }  // namespace
@@ -123,6 +133,9 @@ void FileListWorkerViewController::viewWillDisappear(bool animated) {
 bool FileListWorkerViewController::isNormalState() { return !selectable || !selectable->isSelectedState(); }
 
 void FileListWorkerViewController::reloadData() {
+    // Only a further page's redraw says how many records are kept; any other may follow a change.
+    std::size_t known = std::exchange(recordsKept_, 0);
+    keptRows_ = 0;
     emptyTipView()->setHidden(!dataListSource.empty());
     const auto shown = listWorker_ ? listWorker_->currentListWokerData() : nullptr;
     bool addedInPlace = false;
@@ -130,7 +143,7 @@ void FileListWorkerViewController::reloadData() {
         // The worker's records take what changed; after an appended page that is only the page.
         auto& records = listWorker_->mutableSourceList();
         const std::size_t had = records.size();
-        const bool appended = replaceTail(records, 0, dataListSource) == had;
+        const bool appended = replaceTail(records, 0, dataListSource, known) == had;
         // A further page after the rows shown goes onto their end; else the rows are built again.
         addedInPlace = appendingPage_ && shown && appended && listWorker_->appendRowsInPlace(had);
         if (!addedInPlace) listWorker_->rebuildDataList();
@@ -314,19 +327,27 @@ void FileListWorkerViewController::processLoadedTail(std::optional<FileListTail>
         processLoadFolderResponse({}, error, loadMore);
         return;
     }
+    std::size_t kept = 0;
     if (list->offset == 0) {
         loadedList_ = std::move(list->entries);
         loadedVersion_ = list->version;
     } else if (list->version != 0 && list->version == loadedVersion_ && list->offset == loadedList_.size()) {
-        // A page appended to the list this screen was given: only the page is copied.
+        // A page appended to the list this screen was given: only the page is copied, and the rows
+        // taken from its lead are not compared again.
         loadedList_.insert(loadedList_.end(), list->entries.begin(), list->entries.end());
+        kept = keptRows_;
     } else {
         // The list changed otherwise since, or this screen does not hold its head: take it whole.
         auto whole = FileSystemHelper::shared()->listTail(currentFolderId, currentSFolderId, 0);
         loadedList_ = std::move(whole.entries);
         loadedVersion_ = whole.version;
     }
+    keptRows_ = 0;
+    pageKept_ = kept;
+    pageTaken_ = false;
     processLoadFolderResponse(loadedList_, error, loadMore);
+    pageKept_ = 0;
+    if (std::exchange(pageTaken_, false)) keptRows_ = loadedList_.size();
 }
 
 void FileListWorkerViewController::reloadFolder(bool force) {
@@ -393,9 +414,13 @@ void FileListWorkerViewController::processLoadFolderResponse(const std::vector<s
         curListTask.reset();
         if (dataListSource.empty()) hasNoMore = false;
         if (isNormalState() || loadMore) {
-            setDataArray(list);
-            replaceTail(allFileList, 0, dataListSource);
+            // The kept lead is known only for the list this screen keeps, as handed over.
+            const bool kept = &list == &loadedList_;
+            std::size_t shown = setDataArray(list, kept ? std::exchange(pageKept_, 0) : 0);
+            replaceTail(allFileList, 0, dataListSource, shown);
             {
+                recordsKept_ = shown;
+                pageTaken_ = kept;
                 appendingPage_ = loadMore;
                 const struct Reset {
                     bool& appending;
@@ -419,7 +444,9 @@ void FileListWorkerViewController::doneLoadingFileList(std::int64_t count) {
     doneLoadingTableViewData(count - (currentPageNum - 1) * pageSize());
 }
 
-void FileListWorkerViewController::setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list) {
+std::size_t FileListWorkerViewController::setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list,
+                                                      std::size_t kept) {
+    std::size_t offset = 0;
     if (currentFolderId == kRootFolderId && currentSFolderId == 0 && !list.empty()) {
         // The entry shown already stays the same record, so that the rows after it are kept too.
         const auto shown = dataListSource.empty() ? nullptr : std::dynamic_pointer_cast<CARespFile>(dataListSource.front());
@@ -427,10 +454,10 @@ void FileListWorkerViewController::setDataArray(const std::vector<std::shared_pt
             dataListSource.clear();
             dataListSource.push_back(getSecurityFile());
         }
-        replaceTail(dataListSource, 1, list);
-        return;
+        offset = 1;
     }
-    replaceTail(dataListSource, 0, list);
+    replaceTail(dataListSource, offset, list, kept);
+    return kept > 0 ? offset + kept : 0;
 }
 
 void FileListWorkerViewController::resetCurrentPage() {

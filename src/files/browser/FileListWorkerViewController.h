@@ -180,8 +180,10 @@ public:
                                            const CloudAPIError* error, bool loadMore);
     // Ends a load that left `count` rows: the footer follows the pages asked for so far.
     virtual void doneLoadingFileList(std::int64_t count);
-    // The list shown, with the private-space entry first in a non-empty root list.
-    void setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list);
+    // The list shown, with the private-space entry first in a non-empty root list. `kept` leading
+    // entries of the list are known to be shown already (0: each is compared); returns how many
+    // leading rows are thus known to be unchanged, the private-space entry counted (0 when none).
+    std::size_t setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list, std::size_t kept = 0);
     // The next page to ask for, from the rows (the private-space entry not counted).
     void resetCurrentPage();
     virtual std::int64_t getMediaType();
@@ -400,6 +402,13 @@ private:
     // The folder's list as the local store last handed it over, and the version of its lists it had.
     CAFileList loadedList_;
     std::uint64_t loadedVersion_ = 0;
+    // How many leading entries of loadedList_ the rows, allFileList and the list worker's records
+    // held as the last page was installed; any other redraw sets it to 0. A further page is
+    // compared with them only after those.
+    std::size_t keptRows_ = 0;
+    std::size_t pageKept_ = 0;      // keptRows_ for the page being installed
+    std::size_t recordsKept_ = 0;   // the rows known unchanged, for the redraw of that page
+    bool pageTaken_ = false;        // the page being installed was shown
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> deleteObservers_;
 };

@@ -233,4 +233,35 @@ TEST_F(FileListPagingTest, APageAfterAnotherChangeOfTheFolderShowsTheListAsNowKe
     EXPECT_EQ(std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData->fileInf, starred);
 }
 
+// A row changed on the screen alone, the folder's list unchanged: the next page still makes the rows,
+// the screen's list of all files and the rows built the folder's list as kept, that row included.
+TEST_F(FileListPagingTest, APageAfterARowChangedOnTheScreenAloneShowsTheListAsKept) {
+    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    waitLoaded(*screen);
+    screen->moreloadTableViewDataSource();
+    waitLoaded(*screen);
+    ASSERT_EQ(screen->dataListSource.size(), 60u);
+    const auto shown = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[3]);
+    ASSERT_TRUE(shown);
+    auto renamed = std::make_shared<CARespFile>(*shown);
+    renamed->fileName = "Renamed here only.txt";
+    screen->onMainThreadRenameFile(shown->fileId, folderId("Long"), renamed);
+    ASSERT_EQ(screen->dataListSource[3].get(), renamed.get());
+
+    screen->moreloadTableViewDataSource();
+    waitLoaded(*screen);
+    const auto kept = FileSystemHelper::shared()->getFileList(folderId("Long"), 0);
+    ASSERT_TRUE(kept);
+    const auto same = [](const auto& a, const auto& b) { return a.get() == b.get(); };
+    ASSERT_EQ(screen->dataListSource.size(), 90u);
+    EXPECT_TRUE(std::equal(kept->begin(), kept->end(), screen->dataListSource.begin(), screen->dataListSource.end(), same));
+    EXPECT_TRUE(std::equal(kept->begin(), kept->end(), screen->allFileList.begin(), screen->allFileList.end(), same));
+    EXPECT_EQ(screen->dataListSource[3].get(), shown.get());
+    const auto rows = screen->cloudFileListWorker()->currentListWokerData()->sectionDataList.at(0)->itemDataList;
+    ASSERT_EQ(rows.size(), 90u);
+    EXPECT_EQ(std::static_pointer_cast<CloudFileItemData>(rows.at(3))->itemWorkerData->fileInf, shown);
+}
+
 }  // namespace
