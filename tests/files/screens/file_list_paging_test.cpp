@@ -84,6 +84,17 @@ protected:
         ui.advance(0.1);
     }
 
+    // The screen on the long folder, shown with its first two pages.
+    std::shared_ptr<FileListWorkerViewController> screenWithTwoPages() {
+        const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+        navigation->pushViewController(screen, false);
+        ui.advance(0);
+        waitLoaded(*screen);
+        screen->moreloadTableViewDataSource();
+        waitLoaded(*screen);
+        return screen;
+    }
+
     static std::shared_ptr<CloudFileItemWorker> rowWorker(FileListWorkerViewController& screen) {
         for (const auto& [type, worker] : screen.cloudFileListWorker()->itemWorkerMap())
             if (auto rows = std::dynamic_pointer_cast<CloudFileItemWorker>(worker)) return rows;
@@ -198,12 +209,7 @@ TEST_F(FileListPagingTest, AScreenOpenedAgainOnThePagedFolderLaysOutNoNameAgain)
 }
 
 TEST_F(FileListPagingTest, APageAfterAnotherChangeOfTheFolderShowsTheListAsNowKept) {
-    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
-    navigation->pushViewController(screen, false);
-    ui.advance(0);
-    waitLoaded(*screen);
-    screen->moreloadTableViewDataSource();
-    waitLoaded(*screen);
+    const auto screen = screenWithTwoPages();
     ASSERT_EQ(screen->dataListSource.size(), 60u);
     const auto shown = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[3]);
     ASSERT_TRUE(shown);
@@ -236,12 +242,7 @@ TEST_F(FileListPagingTest, APageAfterAnotherChangeOfTheFolderShowsTheListAsNowKe
 // A row changed on the screen alone, the folder's list unchanged: the next page still makes the rows,
 // the screen's list of all files and the rows built the folder's list as kept, that row included.
 TEST_F(FileListPagingTest, APageAfterARowChangedOnTheScreenAloneShowsTheListAsKept) {
-    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
-    navigation->pushViewController(screen, false);
-    ui.advance(0);
-    waitLoaded(*screen);
-    screen->moreloadTableViewDataSource();
-    waitLoaded(*screen);
+    const auto screen = screenWithTwoPages();
     ASSERT_EQ(screen->dataListSource.size(), 60u);
     const auto shown = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[3]);
     ASSERT_TRUE(shown);
