@@ -22,18 +22,25 @@ class Exchange;
 
 namespace platform::upnp {
 
-// A description as read: its text, empty when it could not be read. A refused one passed its size or
-// time cap; it is not read again while the device announces the same description address.
+// A description as read: its text, empty when it could not be read. A refused one passed its size
+// cap (tooLarge) or its time cap (tooSlow); see DeviceListing::found for when it is read again.
 struct Description {
-    Description(std::string text = {}, bool refused = false) : text(std::move(text)), refused(refused) {}
+    enum class Refusal { none, tooLarge, tooSlow };
+    Description(std::string text = {}, Refusal refused = Refusal::none) : text(std::move(text)), refused(refused) {}
     std::string text;
-    bool refused = false;
+    Refusal refused = Refusal::none;
 };
 
 // A description is a few KiB: one larger than kMaxDescriptionBytes, or one not read whole within
-// kDescriptionSeconds (a peer sending a byte now and then), is refused.
+// kDescriptionSeconds (a peer sending a byte now and then, or one slowed by a crowded machine), is
+// refused.
 inline constexpr std::int64_t kMaxDescriptionBytes = 1 << 20;
 inline constexpr double kDescriptionSeconds = 10;
+// A description refused for its time is read again at an announcement or search answer heard once
+// kSlowDescriptionRetrySeconds have passed; the wait doubles at each refusal in a row at the same
+// address, up to kSlowDescriptionRetryMostSeconds.
+inline constexpr double kSlowDescriptionRetrySeconds = 30;
+inline constexpr double kSlowDescriptionRetryMostSeconds = 480;
 
 // Reads the description at `location` (http only) on `exchange`, which another thread may cancel.
 Description readDescription(http::Exchange& exchange, const std::string& location);
@@ -52,8 +59,9 @@ public:
     void ignore(std::string uuid);
     // An announcement or search answer of a root device: its description is read (one read at a
     // time per root) and its renderers listed, unless a bye-bye came during the read. A device
-    // listed, or refused, at the same description address is not read again until its bye-bye; at
-    // another address it is a new device: its renderers are taken off and it is read anew.
+    // listed, or refused for its size, at the same description address is not read again until its
+    // bye-bye; one refused for its time is read again once its wait (on the platform clock) has
+    // passed. At another address it is a new device: its renderers are taken off and it is read anew.
     void found(const std::string& rootId, const std::string& location);
     // A bye-bye: its renderers are taken off and a read under way is voided.
     void gone(const std::string& rootId);
@@ -75,7 +83,14 @@ private:
     std::map<std::string, std::pair<std::string, std::chrono::steady_clock::time_point>> heard_;
     std::set<std::string> checking_;   // root UUIDs being read to see they are there
     std::map<std::string, std::vector<std::string>> byRoot_;   // root UUID -> renderer UUIDs
-    std::map<std::string, std::string> refused_;                 // root UUID -> the address refused
+    // A root refused at an address: not read there before `retryAt` (platform clock, monotonic ns;
+    // INT64_MAX for a size refusal), after `slowReads` time refusals in a row.
+    struct Refused {
+        std::string location;
+        std::int64_t retryAt = 0;
+        int slowReads = 0;
+    };
+    std::map<std::string, Refused> refused_;   // by root UUID
     // Held while the list changes and until the listeners have been told, so that they hear the
     // changes in the order they were made.
     std::mutex listing_;

@@ -407,7 +407,8 @@ Description readDescription(http::Exchange& exchange, const std::string& locatio
     const http::Result result = http::performWithin(
         exchange, {.url = location, .maxBodyBytes = kMaxDescriptionBytes, .followRedirects = false}, kDescriptionSeconds);
     const auto code = result.error ? result.error->code : 0;
-    if (code == http::kErrorDataLengthExceedsMaximum || code == http::kErrorTimedOut) return {{}, true};
+    if (code == http::kErrorDataLengthExceedsMaximum) return {{}, Description::Refusal::tooLarge};
+    if (code == http::kErrorTimedOut) return {{}, Description::Refusal::tooSlow};
     if (result.error || !result.response || result.response->status < 200 || result.response->status >= 300) return {};
     return std::string(result.body.begin(), result.body.end());
 }
@@ -724,8 +725,8 @@ void DeviceListing::found(const std::string& rootId, const std::string& location
         std::lock_guard lock(mutex_);
         heard_[rootId] = {location, std::chrono::steady_clock::now()};
         if (const auto it = refused_.find(rootId); it != refused_.end()) {
-            if (it->second == location) return;
-            refused_.erase(it);
+            if (it->second.location != location) refused_.erase(it);
+            else if (Clock::current().monotonicNanos() < it->second.retryAt) return;
         }
         if (ignored_.count(rootId) || byRoot_.count(rootId) || fetching_.count(rootId)) return;
         read = ++lastRead_;
@@ -741,7 +742,23 @@ void DeviceListing::found(const std::string& rootId, const std::string& location
         const auto it = fetching_.find(rootId);
         if (it == fetching_.end() || it->second != read) return;
         fetching_.erase(it);
-        if (description.refused) refused_[rootId] = location;
+        using Refusal = Description::Refusal;
+        if (description.refused == Refusal::none) {
+            refused_.erase(rootId);
+        } else {
+            auto& refused = refused_[rootId];
+            if (refused.location != location) refused = {location};
+            if (description.refused == Refusal::tooLarge) {
+                refused.retryAt = INT64_MAX;
+            } else {
+                // A peer slow once (a crowded machine) is read again soon; one that keeps trickling,
+                // less and less often.
+                const int doublings = std::min(refused.slowReads++, 8);
+                refused.retryAt = Clock::later(Clock::current().monotonicNanos(),
+                                               std::min(kSlowDescriptionRetrySeconds * (1 << doublings),
+                                                        kSlowDescriptionRetryMostSeconds));
+            }
+        }
         if (!renderers) return;   // read again at the next announcement, unless refused
         auto& ids = byRoot_[rootId];
         for (auto& device : *renderers) {

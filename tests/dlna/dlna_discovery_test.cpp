@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/clock.h"
 #include "platform/net/http.h"
 #include "platform/upnp/action_call.h"
 #include "platform/upnp/device_listing.h"
@@ -171,6 +172,48 @@ TEST_F(DlnaKitDiscoveryTest, ADescriptionWithoutARendererIsNotReadAgainAtEachAnn
     EXPECT_EQ(listing_.log(), std::vector<std::string>{});
 }
 
+// A peer whose description came too slowly (on a crowded machine, say) is read again at an
+// announcement once a wait has passed, the wait growing while it stays slow; one whose description
+// was too large is not read again at that address however long it announces itself.
+TEST_F(DlnaKitDiscoveryTest, ADescriptionTooSlowIsReadAgainAfterAWaitAndOneTooLargeNever) {
+    using Refusal = platform::upnp::Description::Refusal;
+    constexpr double kWait = platform::upnp::kSlowDescriptionRetrySeconds;
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(clock);
+    struct Restore {
+        ~Restore() { platform::Clock::install(nullptr); }
+    } restore;
+    for (const Refusal refusal : {Refusal::tooSlow, Refusal::tooLarge}) {
+        SCOPED_TRACE(refusal == Refusal::tooSlow ? "too slow" : "too large");
+        Listing listing;
+        int reads = 0;
+        // Refused twice, then the description.
+        DeviceListing devices([&](const std::string&) {
+            return ++reads <= 2 ? platform::upnp::Description{{}, refusal} : platform::upnp::Description{kDescription};
+        }, listing.told());
+        // Reads made by an announcement after each move of the clock.
+        const auto readsAfter = [&](double seconds) {
+            clock->advance(seconds);
+            devices.found(kRoot, kLocation);
+            return reads;
+        };
+        EXPECT_EQ(readsAfter(0), 1);
+        EXPECT_EQ(readsAfter(0), 1) << "read again at once";
+        if (refusal == Refusal::tooSlow) {
+            EXPECT_EQ(readsAfter(kWait - 1), 1);
+            EXPECT_EQ(readsAfter(1), 2);
+            // Slow again: the next wait is twice as long.
+            EXPECT_EQ(readsAfter(kWait), 2);
+            EXPECT_EQ(readsAfter(kWait), 3);
+            EXPECT_EQ(listing.log(), std::vector<std::string>{std::string("+") + kRoot});
+        } else {
+            EXPECT_EQ(readsAfter(kWait), 1);
+            EXPECT_EQ(readsAfter(24 * 3600), 1);
+            EXPECT_EQ(listing.log(), std::vector<std::string>{});
+        }
+    }
+}
+
 // Devices whose descriptions and action answers never end, on a loopback web server, for GET and
 // POST alike: "/big.xml", "/endless.xml" and "/trickle.xml". "/description.xml" is a renderer's, and
 // "/control" answers GetVolume or the fault it is told. Counts the reads.
@@ -242,9 +285,14 @@ TEST(DlnaKitDescriptionTest, ADescriptionPastItsCapIsRefusedAndReadOnceWhileTheD
     }, listing.told());
     for (const char* path : {"/big.xml", "/endless.xml"}) {
         SCOPED_TRACE(path);
+        const std::string location = server.url(path);
+        {
+            platform::http::Exchange exchange;
+            EXPECT_EQ(platform::upnp::readDescription(exchange, location).refused,
+                      platform::upnp::Description::Refusal::tooLarge);
+        }
         server.reads = 0;
         server.sent = 0;
-        const std::string location = server.url(path);
         for (int notify = 0; notify < 30; ++notify) devices.found(kRoot, location);
         EXPECT_EQ(server.reads, 1) << "read again at an announcement of the same device";
         EXPECT_LT(server.sent, platform::upnp::kMaxDescriptionBytes + kInFlight);
@@ -271,7 +319,7 @@ TEST(DlnaKitDescriptionTest, ATricklingDescriptionEndsAtItsTime) {
         platform::http::Exchange exchange;
         description = platform::upnp::readDescription(exchange, server.url("/trickle.xml"));
     }));
-    EXPECT_TRUE(description.refused);
+    EXPECT_EQ(description.refused, platform::upnp::Description::Refusal::tooSlow);
     EXPECT_TRUE(description.text.empty());
 }
 
