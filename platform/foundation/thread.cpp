@@ -205,22 +205,11 @@ void Thread::join() {
 //   thread's own storage, look lost. Whatever else a thread keeps for long lives where
 //   the check sees it (the date formatters and calendars and the XPath contexts in their pools, a
 //   thread's name in fixed bytes).
-// - libupnp, linked whole from its archive, answers a search after a random delay through its timer
-//   thread. A search its threads take in just before the UPnP engine's stop unregisters the media
-//   server can schedule its answer after UpnpFinish has ended the timer: the answer (made in
-//   ssdp_handle_device_request), the timer event holding it (TimerThreadSchedule) and the event's
-//   node in the timer's queue (ListAddBefore) stay in the ended queue, never freed. No call of the library waits for such a search; the engine's
-//   stop unregisters the device first, so that only a search whose thread stalls through the whole
-//   stop leaves these. The archive keeps no frame pointers, so a stack ends at the library's first
-//   frame: each of the three functions is named exactly (anchored) and passes what it allocates
-//   itself. The library calls no code of the app from within them: what the app allocates, on the
-//   library's threads too, is checked as any other allocation.
+// libupnp needs none: the UPnP engine's stop holds off the searches that would leave an answer on
+// the library's ended timer (platform/upnp/kit.cpp).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:__cxa_thread_atexit_impl\n"
-           "leak:xmlGetGlobalState\n"
-           "leak:^ssdp_handle_device_request$\n"
-           "leak:^TimerThreadSchedule$\n"
-           "leak:^ListAddBefore$\n";
+           "leak:xmlGetGlobalState\n";
 }
 #endif

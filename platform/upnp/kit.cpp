@@ -1105,6 +1105,53 @@ std::string FileMediaServer::description() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Searches of the media server. libupnp's SSDP threads hand each search (M-SEARCH) to
+// ssdp_handle_device_request, which schedules its answers on libupnp's timer; one scheduled once
+// UpnpFinish has ended the timer is never freed, or waits on the ended timer's lock while UpnpFinish
+// waits for its thread, for good. The link routes the library's call through
+// __wrap_ssdp_handle_device_request (-Wl,--wrap, platform/CMakeLists.txt): the engine's stop
+// refuses the searches that come after it began, and waits for those under way before it
+// unregisters the device and ends libupnp.
+
+namespace {
+
+struct SearchesHandled {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool stopping = false;
+    int underWay = 0;
+};
+
+SearchesHandled& searchesHandled() {
+    static auto* s = new SearchesHandled;
+    return *s;
+}
+
+// A search is handled in microseconds; a stop waits this long for one, then goes on.
+constexpr std::chrono::seconds kSearchesUnderWayLimit{10};
+
+}  // namespace
+
+extern "C" {
+// libupnp 1.8's handler of a search: the parsed request and its sender's address, which the caller
+// frees once it returns.
+void __real_ssdp_handle_device_request(void* request, void* sender);
+void __wrap_ssdp_handle_device_request(void* request, void* sender);
+}
+
+void __wrap_ssdp_handle_device_request(void* request, void* sender) {
+    auto& searches = searchesHandled();
+    {
+        std::lock_guard lock(searches.mutex);
+        if (searches.stopping) return;   // the device is going: no answer
+        ++searches.underWay;
+    }
+    __real_ssdp_handle_device_request(request, sender);
+    std::lock_guard lock(searches.mutex);
+    if (--searches.underWay == 0) searches.idle.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
 
 struct Engine::Impl {
     std::shared_ptr<FileMediaServer> server;
@@ -1153,6 +1200,10 @@ int Engine::start() {
     {
         std::lock_guard lock(global().mutex);
         if (global().running) return UPNP_E_INIT;   // one engine per process
+    }
+    {
+        std::lock_guard lock(searchesHandled().mutex);
+        searchesHandled().stopping = false;
     }
     int rc = UpnpInit2(iface.c_str(), 0);
     if (rc != UPNP_E_SUCCESS) {
@@ -1215,9 +1266,16 @@ int Engine::start() {
 
 void Engine::stop() {
     if (!impl_->running) return;
-    // The device goes first: a search that libupnp's threads take in while it is still registered
-    // schedules its answer on libupnp's timer, and one scheduled once UpnpFinish has ended the timer
-    // is never freed. The later steps leave such a search the time to reach its timer.
+    // No search is answered from here on, and those under way have scheduled their answers on
+    // libupnp's timer, which UpnpFinish frees, before the device goes.
+    {
+        auto& searches = searchesHandled();
+        std::unique_lock lock(searches.mutex);
+        searches.stopping = true;
+        if (!searches.idle.wait_for(lock, kSearchesUnderWayLimit, [&] { return searches.underWay == 0; }))
+            std::fprintf(stderr, "upnp: %d searches still handled after %lld s; the engine stops beside them\n",
+                         searches.underWay, static_cast<long long>(kSearchesUnderWayLimit.count()));
+    }
     if (impl_->server) {
         auto& s = *impl_->server->state();
         int device = -1;
