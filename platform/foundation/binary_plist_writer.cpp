@@ -159,7 +159,53 @@ void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std:
 }
 
 void BinaryWriter::expectAtMost(std::size_t objects) {
-    if (offsets_.empty()) refSize_ = std::min(bplist::neededBytes(objects), 4u);
+    if (!offsets_.empty()) return;
+    refSize_ = std::min(bplist::neededBytes(objects), 4u);
+    widenAt_ = std::numeric_limits<std::uint64_t>::max();
+}
+
+void BinaryWriter::widen() {
+    // write() takes the width its object count needs: the count that reaches the next width is
+    // this one plus the object being added.
+    out_.resize(used_);
+    const std::size_t room = out_.capacity() + references_;
+    Data bytes = relaid(refSize_ + 1);
+    bytes.reserve(room);
+    out_ = std::move(bytes);
+    used_ = out_.size();
+    ++refSize_;
+    widenAt_ = refSize_ < 4 ? (std::uint64_t{1} << (8 * refSize_)) - 1 : std::numeric_limits<std::uint64_t>::max();
+}
+
+BinaryWriter::Tally BinaryWriter::tally() const {
+    return {offsets_.size(), used_, views_.size(), integers_.size(), reals_.size()};
+}
+
+void BinaryWriter::reserveLike(const Tally& before, std::size_t times) {
+    const Tally now = tally();
+    offsets_.reserve(now.objects + times * (now.objects - before.objects));
+    out_.reserve(now.bytes + times * (now.bytes - before.bytes) + 4 * (now.objects - before.objects) * times +
+                 bplist::kTrailer);
+    views_.reserve(now.texts + times * (now.texts - before.texts));
+    textNumbers_.reserve(views_.capacity());
+    texts_.reserve(now.texts + times * (now.texts - before.texts));
+    integers_.reserve(now.integers + times * (now.integers - before.integers));
+    reals_.reserve(now.reals + times * (now.reals - before.reals));
+}
+
+std::string_view BinaryWriter::kept(std::string_view text) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    if (text.size() > textLeft_) {
+        const std::size_t size = std::max(kBlock, text.size());
+        textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        nextText_ = textBlocks_.back().get();
+        textLeft_ = size;
+    }
+    if (!text.empty()) std::memcpy(nextText_, text.data(), text.size());
+    const std::string_view copy(nextText_, text.size());
+    nextText_ += text.size();
+    textLeft_ -= text.size();
+    return copy;
 }
 
 std::uint64_t BinaryWriter::scalar(Scalar kind, std::uint64_t bits) {
@@ -249,7 +295,7 @@ std::optional<std::uint64_t> BinaryWriter::textOf(bool key, std::string_view val
         if (textNumbers_[place] == kRefused) return std::nullopt;
         return textNumbers_[place];
     }
-    views_.push_back(value);
+    views_.push_back(copyTexts_ ? kept(value) : value);
     const bool ascii = bplist::isAscii(value);
     // Ill-formed UTF-8 (an overlong form, a surrogate, past U+10FFFF, cut short) has no UTF-16 form
     // the reader takes back: refused, and remembered as refused.
@@ -292,6 +338,7 @@ std::uint64_t BinaryWriter::data(const std::uint8_t* bytes, std::size_t size) {
 }
 
 std::uint64_t BinaryWriter::container(std::uint8_t type, std::size_t refs, std::uint64_t count) {
+    if (offsets_.size() == widenAt_) widen();   // before its size is taken
     const std::uint64_t number = offsets_.size();
     // The references stand zeroed after the marker until they are set.
     std::uint8_t* out = add(markerSize(count) + refs * refSize_);
@@ -338,9 +385,9 @@ std::optional<std::uint64_t> BinaryWriter::value(const Value& value) {
     }
 }
 
-Data BinaryWriter::narrowed(unsigned refSize) {
+Data BinaryWriter::relaid(unsigned refSize) {
     const std::uint64_t count = offsets_.size();
-    Data bytes(out_.size() - references_ * (refSize_ - refSize));
+    Data bytes(out_.size() + references_ * refSize - references_ * refSize_);
     std::memcpy(bytes.data(), bplist::kMagic, sizeof bplist::kMagic);
     std::uint8_t* out = bytes.data() + sizeof bplist::kMagic;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -365,13 +412,13 @@ Data BinaryWriter::narrowed(unsigned refSize) {
     return bytes;
 }
 
-Data BinaryWriter::write() {
+Data BinaryWriter::write(std::uint64_t top) {
     const std::uint64_t count = offsets_.size();
     const unsigned refSize = bplist::neededBytes(count);
     // More objects than expectAtMost() was told: their references did not fit.
-    if (count == 0 || refSize > refSize_) return {};
+    if (count == 0 || top >= count || refSize > refSize_) return {};
     out_.resize(used_);
-    Data bytes = refSize == refSize_ ? std::move(out_) : narrowed(refSize);
+    Data bytes = refSize == refSize_ ? std::move(out_) : relaid(refSize);
     const std::uint64_t table = bytes.size();
     const unsigned offsetSize = bplist::neededBytes(table);
     bytes.resize(table + count * offsetSize + bplist::kTrailer);
@@ -382,7 +429,7 @@ Data BinaryWriter::write() {
     *out++ = static_cast<std::uint8_t>(offsetSize);
     *out++ = static_cast<std::uint8_t>(refSize);
     out = bplist::putBigEndian(out, count, 8);
-    out = bplist::putBigEndian(out, 0, 8);   // the root is the first object
+    out = bplist::putBigEndian(out, top, 8);
     bplist::putBigEndian(out, table, 8);
     return bytes;
 }

@@ -1,19 +1,19 @@
-// Binary property lists ("bplist00") written in one pass: for plist::serialize, for the keyed
-// archiver, which adds its objects here straight from its own table, and for writers that lay out a
-// keyed archive of a form they know straight here (the store's list files).
+// Binary property lists ("bplist00") written in one pass: for plist::serialize, and for the keyed
+// archiver, which adds each of its objects here as soon as it is complete.
 //
-// The bytes are the ones libplist 2.2's plist_to_bin writes for the same document (it finds every
-// object's number through a hash table of a fixed size, and so takes time quadratic in the objects):
-// objects numbered in the order a depth-first walk meets them (a container before its elements, a
-// dictionary's keys and values in turn), equal scalars and equal texts written once (dictionary keys
-// apart from texts), arrays, dictionaries and data once per use, integers and references in the
-// fewest of 1, 2, 4 or 8 bytes, reals as floats where that keeps them exact.
+// plist::serialize gives the bytes libplist 2.2's plist_to_bin writes for the same document (it finds
+// every object's number through a hash table of a fixed size, and so takes time quadratic in the
+// objects): objects numbered in the order a depth-first walk meets them (a container before its
+// elements, a dictionary's keys and values in turn), equal scalars and equal texts written once
+// (dictionary keys apart from texts), arrays, dictionaries and data once per use, integers and
+// references in the fewest of 1, 2, 4 or 8 bytes, reals as floats where that keeps them exact.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,9 +30,10 @@ public:
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
 
-    // Objects are added in the walk's order, each call giving the object's number (that of an equal
-    // one added before, for scalars and texts), and are written out as they are added. Texts are
-    // compared with those added before: they must stay where they are until write().
+    // Objects are added in any order, each call giving the object's number (that of an equal one
+    // added before, for scalars and texts), and are written out as they are added. Texts are
+    // compared with those added before: they must stay where they are until write(), unless the
+    // writer copies them (copyTexts()).
     std::uint64_t boolean(bool value);
     std::uint64_t integer(std::int64_t value);
     std::uint64_t real(double value);
@@ -65,13 +66,15 @@ public:
 
     // A container whose references are set afterwards, in any order: an array's `count` elements;
     // a dictionary's keys as references 0 ... entries - 1 and its values after them. Its references
-    // are zero until they are set.
+    // are zero until they are set. A writer not told its objects (expectAtMost) writes references
+    // in the width its objects need so far and widens them all as more are added.
     std::uint64_t array(std::size_t count) { return container(0xA0, count, count); }
     std::uint64_t dictionary(std::size_t entries) { return container(0xD0, 2 * entries, entries); }
     void setReference(std::uint64_t container, std::size_t i, std::uint64_t object) {
         setReferenceAt(referencesAt(container), i, object);
     }
-    // Where a container's references stand, for a caller that sets several of them.
+    // Where a container's references stand, for a caller that sets several of them: valid until
+    // the next object is added.
     std::uint64_t referencesAt(std::uint64_t container) const {
         const std::uint64_t at = offsets_[container];
         // After the marker, or after the count that follows it.
@@ -91,12 +94,23 @@ public:
     // document is added. They grow past these as needed.
     void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references);
     // For a caller that knows the document holds at most this many objects, before the first is
-    // added: references are written in the width that count needs, so that write() need not narrow
-    // them. write() gives nothing when more are added than that width numbers.
+    // added: references are written in the width that count needs from the start. write() gives
+    // nothing when more are added than that width numbers.
     void expectAtMost(std::size_t objects);
+    // From now on a text or key is copied when it is first added: the caller's need not stay.
+    void copyTexts() { copyTexts_ = true; }
 
-    // The document whose root is the first object added; once.
-    Data write();
+    // What has been added so far, and room for `times` as much again as was added since `before`:
+    // for a caller adding many alike parts, once it has added the first.
+    struct Tally {
+        std::size_t objects, bytes, texts, integers, reals;
+    };
+    Tally tally() const;
+    void reserveLike(const Tally& before, std::size_t times);
+
+    // The document whose root is the first object added, or `top`; once.
+    Data write() { return write(0); }
+    Data write(std::uint64_t top);
 
 private:
     enum class Scalar : std::uint8_t { Integer, Real, Date, Uid };
@@ -115,6 +129,7 @@ private:
     // A new object of `size` bytes, numbered offsets_.size() - 1 after the call: where its bytes go,
     // valid until the next object is added.
     std::uint8_t* add(std::size_t size) {
+        if (offsets_.size() == widenAt_) widen();
         offsets_.push_back(used_);
         if (out_.size() - used_ < size) grow(size);
         std::uint8_t* const at = out_.data() + used_;
@@ -144,19 +159,29 @@ private:
         }
     }
     // The objects written again with references `refSize` bytes wide, and their offsets moved.
-    Data narrowed(unsigned refSize);
+    Data relaid(unsigned refSize);
+    // References one byte wider, before the object they cannot number is added.
+    void widen();
+    // A text's own copy, where copyTexts() asks for one.
+    std::string_view kept(std::string_view text);
 
     // "bplist00" and the objects as they are added (used_ bytes), references refSize_ bytes wide;
     // zeros after them, up to its size.
     Data out_;
     std::size_t used_ = 0;
     std::vector<std::uint64_t> offsets_;   // of each object in out_
-    unsigned refSize_ = 4;
+    unsigned refSize_ = 1;
+    // The object count at which references widen; none once expectAtMost() fixed their width.
+    std::uint64_t widenAt_ = 0xFF;
     std::uint64_t references_ = 0;
     // Object numbers of scalars by their mixed bits; of texts and keys, their place in views_ by
     // their hash.
     HashedNumbers integers_, reals_, dates_, uids_, texts_, keys_;
     std::vector<std::string_view> views_;
+    bool copyTexts_ = false;
+    std::vector<std::unique_ptr<char[]>> textBlocks_;   // copies of texts, which never move
+    char* nextText_ = nullptr;
+    std::size_t textLeft_ = 0;
     std::vector<std::uint32_t> textNumbers_;   // the object number of each of views_; kRefused for ill-formed text
     static constexpr std::uint32_t kRefused = 0xFFFFFFFF;
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true

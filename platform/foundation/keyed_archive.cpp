@@ -60,18 +60,19 @@ std::vector<std::string> archivedClassNames(std::string_view name) {
     return lineage;
 }
 
-// The archive is kept flat while it is encoded and handed to the binary writer in one pass, without a
-// tree of values: "$objects" is a table of entries, each a bare value or a record; the fields of a
-// record stand together in one array, the reference lists of fields in another, and texts are
-// copied into blocks that never move. Writing is linear in the objects, and an object's fields cost
-// no allocation of their own.
+// The archive is written as it is encoded, straight into the binary writer. An entry of "$objects"
+// takes its reference when it is first met, and is added to the writer once it is complete: a text,
+// number or data at once, a record once its fields are all set (the objects within it are added
+// before it). "$objects", "$top" and the document's root come last, once every entry is known; the
+// writer's trailer names the root. The fields of the object being encoded stand in a frame of its
+// depth, and the references of an array or dictionary being encoded in a list of its nesting,
+// both reused from one object to the next.
 namespace {
 
-// Texts and data copied into blocks that never move, so that their views stay valid.
-class ArchiveTexts {
+// Keys copied into blocks that never move, so that their views stay valid.
+class ArchiveKeys {
 public:
-    // `hash`: the binary writer's hash of the text, where it is looked up there.
-    std::uint32_t add(std::string_view text, std::uint64_t hash = 0) {
+    std::uint32_t add(std::string_view text) {
         if (text.size() > left_) {
             const std::size_t size = std::max(kBlock, text.size());
             blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
@@ -80,24 +81,17 @@ public:
         }
         if (!text.empty()) std::memcpy(next_, text.data(), text.size());
         views_.emplace_back(next_, text.size());
-        hashes_.push_back(hash);
         next_ += text.size();
         left_ -= text.size();
         return static_cast<std::uint32_t>(views_.size() - 1);
     }
     std::string_view operator[](std::uint64_t index) const { return views_[index]; }
-    std::uint64_t hash(std::uint64_t index) const { return hashes_[index]; }
     std::size_t size() const { return views_.size(); }
-    void reserve(std::size_t texts) {
-        views_.reserve(texts);
-        hashes_.reserve(texts);
-    }
 
 private:
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 4 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::string_view> views_;
-    std::vector<std::uint64_t> hashes_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };
@@ -120,27 +114,13 @@ private:
     HashedNumbers numbers_;
 };
 
-enum class FieldKind : std::uint8_t { Reference, Integer, Real, Bool, Text, References, Texts };
-
-// Built in place (emplace_back), not copied from a temporary: a copy reads back as one 16-byte load
-// what was just stored in three parts, which stalls.
+// A field of the object being encoded: its key (among the archive's keys, and the writer's number
+// of the key once the record is written) and the writer's number of its value, a reference or a
+// number, bool or real stored in place. Built in place (emplace_back), not copied from a temporary.
 struct ArchiveField {
-    ArchiveField(std::uint64_t bits, std::uint32_t key, FieldKind kind) : bits(bits), key(key), kind(kind) {}
-    std::uint64_t bits;   // a reference, an integer or a real's bits; a text; where a list starts (its length, then its items)
-    std::uint32_t key;    // among the archive's keys
-    FieldKind kind;
-};
-
-enum class EntryKind : std::uint8_t { Pending, Text, Data, Integer, Real, Bool, Record };
-
-struct ArchiveEntry {
-    ArchiveEntry() = default;
-    ArchiveEntry(EntryKind kind, std::uint32_t count, std::uint64_t bits, bool repeated = false)
-        : kind(kind), repeated(repeated), count(count), bits(bits) {}
-    EntryKind kind = EntryKind::Pending;
-    bool repeated = false;     // a text equal to the one set last for its key
-    std::uint32_t count = 0;   // a record's fields; a text's key + 1 when it was set for one
-    std::uint64_t bits = 0;    // a value's bits; a text or data; where a record's fields start
+    ArchiveField(std::uint32_t key, std::uint32_t value) : key(key), value(value) {}
+    std::uint32_t key;
+    std::uint32_t value;
 };
 
 // The fields of the object being encoded, in the order first set; a key set again keeps its place.
@@ -160,28 +140,23 @@ struct ArchiveFrame {
         positions.clear();
     }
     // Where no table of places serves.
-    void set(std::uint32_t key, FieldKind kind, std::uint64_t bits) {
+    void set(std::uint32_t key, std::uint32_t value) {
         if (fields.size() < kIndexedFrom) {
             for (auto& known : fields) {
                 if (known.key == key) {
-                    known.kind = kind;
-                    known.bits = bits;
+                    known.value = value;
                     return;
                 }
             }
-            fields.emplace_back(bits, key, kind);
+            fields.emplace_back(key, value);
             return;
         }
         if (positions.empty()) {
             for (std::size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].key, i);
         }
         const auto [at, added] = positions.try_emplace(key, fields.size());
-        if (added) {
-            fields.emplace_back(bits, key, kind);
-        } else {
-            fields[at->second].kind = kind;
-            fields[at->second].bits = bits;
-        }
+        if (added) fields.emplace_back(key, value);
+        else fields[at->second].value = value;
     }
 };
 
@@ -189,23 +164,46 @@ struct ArchiveFrame {
 
 struct KeyedArchiver::State {
     KeyedArchiver& owner;
-    ArchiveTexts texts;                  // texts and data of entries and fields
-    ArchiveTexts keyTexts;               // keys, each once
-    std::vector<ArchiveEntry> objects;   // "$objects"
-    std::vector<ArchiveField> fields;    // the records' fields, each record's together
-    std::vector<std::uint64_t> lists;    // reference lists of fields, and lists of texts
+    plist::BinaryWriter writer;
+    ArchiveKeys keyTexts;                // keys, each once
+    // The writer's number of each entry of "$objects", by reference; kPending until it is added.
+    static constexpr std::uint32_t kPending = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> entries;
     std::vector<ArchiveFrame> frames;    // the top level, then the objects being encoded
     std::size_t depth = 0;
     std::uint64_t serials = 1;
+    // References of the arrays and dictionaries being encoded (a dictionary's keys and values in
+    // turn), one list for each level of their nesting.
+    std::vector<std::vector<std::uint32_t>> lists;
+    std::size_t listDepth = 0;
     // By key: the frame that set it last (by serial) and where it stands there.
     struct KeyPlace {
         std::uint64_t serial = 0;
         std::size_t position = 0;
     };
     std::vector<KeyPlace> keyPlaces;
-    // By key: the text set last for it, or kNoText.
-    static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> lastTexts;
+    // By key: the writer's number of each key, + 1 (0 until written).
+    std::vector<std::uint32_t> keyNumbers;
+    // By key: the number or bool set last for it with its writer's number, and the text set last
+    // for it with its entry. Most fields of a list's records repeat the value of the record before
+    // (the folder, the revision, an md5, an empty text): such a value is neither looked up nor added
+    // again.
+    struct LastScalar {
+        std::uint64_t bits = 0;
+        std::uint32_t number = 0;
+        bool known = false;
+        bool real = false;   // an integer and a real may share their bits
+    };
+    std::vector<LastScalar> lastScalars;
+    struct LastText {
+        std::string text;
+        std::uint32_t entry = 0;
+        bool known = false;
+    };
+    std::vector<LastText> lastTexts;
+    // The date added last, whose entry a date equal to it takes (a record's lastOpTime is mostly its
+    // createDate).
+    LastScalar lastDate;
     // Keys by their text, and the last ones by where the caller holds them (mostly literals).
     std::unordered_map<std::string_view, std::uint32_t> keys;
     struct HeldKey {
@@ -217,13 +215,15 @@ struct KeyedArchiver::State {
     std::array<HeldKey, 512> heldKeys{};
     std::uint32_t classKey, objectsKey, keysKey, timeKey, classNameKey, classesKey;
     std::uint32_t versionKey, archiverKey, topKey, objectsRootKey;   // of the document's root
-    std::map<std::string, std::uint64_t, std::less<>> classRefs;
-    std::uint64_t arrayClass = 0, dictionaryClass = 0, dateClass = 0;   // 0 until written
+    std::map<std::string, std::uint32_t, std::less<>> classRefs;
+    std::uint32_t arrayClass = 0, dictionaryClass = 0, dateClass = 0;   // 0 until written
+    // Every empty array, and every empty dictionary, is one entry.
+    std::uint32_t emptyArray = 0, emptyDictionary = 0;
     struct KnownType {
         const std::type_info* type;
         std::string name;
         bool archivable;
-        std::uint64_t classRef = 0;   // 0 until written
+        std::uint32_t classRef = 0;   // 0 until written
     };
     std::vector<KnownType> knownTypes;
     AddressNumbers objectRefs;
@@ -234,8 +234,13 @@ struct KeyedArchiver::State {
     AddressNumbers containerRefs;
     std::vector<Value> retainedValues;
     bool failed = false;
+    // The archive, once finished.
+    bool finished = false;
+    std::optional<Data> archive;
 
     explicit State(KeyedArchiver& owner) : owner(owner), frames(1) {
+        // Texts come from the objects encoded, which need not keep them until the archive is written.
+        writer.copyTexts();
         frames[0].reset(serials);
         classKey = keyOf(kClassKey);
         objectsKey = keyOf("NS.objects");
@@ -247,7 +252,7 @@ struct KeyedArchiver::State {
         archiverKey = keyOf("$archiver");
         topKey = keyOf("$top");
         objectsRootKey = keyOf("$objects");
-        addText("$null");
+        entries.push_back(text("$null"));
     }
 
     std::uint32_t keyOf(std::string_view key) {
@@ -261,30 +266,60 @@ struct KeyedArchiver::State {
         if (known == keys.end()) {
             const auto index = keyTexts.add(key);
             known = keys.emplace(keyTexts[index], index).first;
+            keyPlaces.resize(keyTexts.size());
+            keyNumbers.resize(keyTexts.size());
+            lastScalars.resize(keyTexts.size());
+            lastTexts.resize(keyTexts.size());
         }
         held = HeldKey{key.data(), key.size(), known->second, head, tail};
         return known->second;
     }
 
+    // The writer's number of a key, of a text, of a reference.
+    std::uint32_t keyNumber(std::uint32_t key) {
+        auto& number = keyNumbers[key];
+        if (!number) {
+            const auto made = writer.key(keyTexts[key]);
+            if (!made) failed = true;
+            number = static_cast<std::uint32_t>(made.value_or(0) + 1);
+        }
+        return number - 1;
+    }
+    std::uint32_t text(std::string_view value) {
+        const auto made = writer.text(value);
+        if (!made) failed = true;
+        return static_cast<std::uint32_t>(made.value_or(0));
+    }
+    std::uint32_t uid(std::uint32_t entry) { return static_cast<std::uint32_t>(writer.uid(entry)); }
+
     ArchiveFrame& current() { return frames[depth]; }
 
-    void set(std::uint32_t key, FieldKind kind, std::uint64_t bits) {
+    // Sets a field of the object being encoded to a value the writer has.
+    void set(std::uint32_t key, std::uint32_t value) {
         ArchiveFrame& frame = current();
         if (frame.nested) {
-            frame.set(key, kind, bits);
+            frame.set(key, value);
             return;
         }
-        if (key >= keyPlaces.size()) keyPlaces.resize(keyTexts.size());
         KeyPlace& place = keyPlaces[key];
         if (place.serial == frame.serial) {
-            frame.fields[place.position].kind = kind;
-            frame.fields[place.position].bits = bits;
+            frame.fields[place.position].value = value;
             return;
         }
         place = KeyPlace{frame.serial, frame.fields.size()};
-        frame.fields.emplace_back(bits, key, kind);
+        frame.fields.emplace_back(key, value);
     }
-    void set(std::string_view key, FieldKind kind, std::uint64_t bits) { set(keyOf(key), kind, bits); }
+    void setReference(std::uint32_t key, std::uint32_t entry) { set(key, uid(entry)); }
+
+    // A number stored in place, written by the number its key had last when it is the same.
+    void setScalar(std::uint32_t key, std::uint64_t bits, bool real) {
+        LastScalar& last = lastScalars[key];
+        if (!last.known || last.bits != bits || last.real != real) {
+            const auto number = real ? writer.real(std::bit_cast<double>(bits)) : writer.integer(static_cast<std::int64_t>(bits));
+            last = LastScalar{bits, static_cast<std::uint32_t>(number), true, real};
+        }
+        set(key, last.number);
+    }
 
     // A frame for the fields of an object within the current one.
     void enter() {
@@ -293,54 +328,84 @@ struct KeyedArchiver::State {
         current().reset(++serials);
     }
 
-    std::uint64_t add(EntryKind kind, std::uint64_t bits) {
-        objects.emplace_back(kind, 0, bits);
-        return objects.size() - 1;
+    // A new entry, or one whose number comes once it is complete.
+    std::uint32_t add(std::uint64_t number) {
+        entries.push_back(static_cast<std::uint32_t>(number));
+        return static_cast<std::uint32_t>(entries.size() - 1);
     }
-    std::uint64_t add(const ArchiveEntry& record) {
-        objects.push_back(record);
-        return objects.size() - 1;
-    }
-    // A text entry, with the binary writer's hash of it.
-    std::uint64_t addText(std::string_view text) {
-        objects.emplace_back(EntryKind::Text, 0, texts.add(text, plist::BinaryWriter::textHash(text)));
-        return objects.size() - 1;
-    }
-    // A text set for a key: one equal to the text set last for the key (an md5 or an empty text
-    // alike through a list's records) is neither copied nor hashed again, and is written with the
-    // number the writer gave that one.
-    std::uint64_t addText(std::string_view text, std::uint32_t key) {
-        if (key >= lastTexts.size()) lastTexts.resize(keyTexts.size(), kNoText);
-        std::uint32_t& last = lastTexts[key];
-        const bool repeated = last != kNoText && texts[last] == text;
-        if (!repeated) last = texts.add(text, plist::BinaryWriter::textHash(text));
-        objects.emplace_back(EntryKind::Text, key + 1, last, repeated);
-        return objects.size() - 1;
+    std::uint32_t pending() { return add(kPending); }
+
+    std::uint32_t textEntry(std::string_view value) { return add(text(value)); }
+    // A text set for a key: one equal to the text set last for the key is that text's entry.
+    std::uint32_t textEntry(std::uint32_t key, std::string_view value) {
+        LastText& last = lastTexts[key];
+        if (last.known && last.text == value) return last.entry;
+        last.entry = textEntry(value);
+        last.text.assign(value);
+        last.known = true;
+        return last.entry;
     }
 
-    // A record of these fields.
-    template <class Fields>
-    ArchiveEntry record(const Fields& recordFields) {
-        const auto first = fields.size();
-        fields.insert(fields.end(), std::begin(recordFields), std::end(recordFields));
-        return ArchiveEntry{EntryKind::Record, static_cast<std::uint32_t>(fields.size() - first), first};
-    }
-    ArchiveEntry record(std::initializer_list<ArchiveField> recordFields) {
-        return record<std::initializer_list<ArchiveField>>(recordFields);
+    // The record of a frame's fields, added to the writer; the frame is used up.
+    std::uint32_t record(ArchiveFrame& frame) {
+        auto& fields = frame.fields;
+        for (auto& field : fields) field.key = keyNumber(field.key);
+        const std::size_t count = fields.size();
+        const auto self = writer.dictionary(count);
+        const auto references = writer.referencesAt(self);
+        for (std::size_t i = 0; i < count; ++i) {
+            writer.setReferenceAt(references, i, fields[i].key);
+            writer.setReferenceAt(references, count + i, fields[i].value);
+        }
+        return static_cast<std::uint32_t>(self);
     }
 
-    std::uint64_t classRef(std::string_view name) {
+    // An array of the writer's objects, every `step`th of `numbers`.
+    std::uint32_t array(const std::uint32_t* numbers, std::size_t count, std::size_t step = 1) {
+        const auto self = writer.array(count);
+        const auto references = writer.referencesAt(self);
+        for (std::size_t i = 0; i < count; ++i) writer.setReferenceAt(references, i, numbers[i * step]);
+        return static_cast<std::uint32_t>(self);
+    }
+
+    // A record of class `classEntry` with the fields `keys` and `values` (already the writer's).
+    template <std::size_t N>
+    std::uint32_t record(std::uint32_t classEntry, const std::array<std::uint32_t, N>& fieldKeys,
+                         const std::array<std::uint32_t, N>& values) {
+        const auto classNumber = uid(classEntry);
+        const auto classKeyNumber = keyNumber(classKey);
+        std::array<std::uint32_t, N> keyNumbersOf;
+        for (std::size_t i = 0; i < N; ++i) keyNumbersOf[i] = keyNumber(fieldKeys[i]);
+        const auto self = writer.dictionary(N + 1);
+        const auto references = writer.referencesAt(self);
+        writer.setReferenceAt(references, 0, classKeyNumber);
+        writer.setReferenceAt(references, N + 1, classNumber);
+        for (std::size_t i = 0; i < N; ++i) {
+            writer.setReferenceAt(references, 1 + i, keyNumbersOf[i]);
+            writer.setReferenceAt(references, N + 2 + i, values[i]);
+        }
+        return static_cast<std::uint32_t>(self);
+    }
+
+    std::uint32_t classRef(std::string_view name) {
         if (const auto known = classRefs.find(name); known != classRefs.end()) return known->second;
         const auto lineage = archivedClassNames(name);
-        const auto first = lists.size();
-        lists.push_back(lineage.size());
-        for (const auto& ancestor : lineage) lists.push_back(texts.add(ancestor));
-        const auto ref = add(record({ArchiveField{texts.add(name), classNameKey, FieldKind::Text},
-                                     ArchiveField{first, classesKey, FieldKind::Texts}}));
+        std::vector<std::uint32_t> names;
+        names.reserve(lineage.size());
+        for (const auto& ancestor : lineage) names.push_back(text(ancestor));
+        const auto nameNumber = text(name);
+        const auto nameKey = keyNumber(classNameKey), namesKey = keyNumber(classesKey);
+        const auto list = array(names.data(), names.size());
+        const auto self = writer.dictionary(2);
+        writer.setReference(self, 0, nameKey);
+        writer.setReference(self, 2, nameNumber);
+        writer.setReference(self, 1, namesKey);
+        writer.setReference(self, 3, list);
+        const auto ref = add(self);
         classRefs.emplace(std::string(name), ref);
         return ref;
     }
-    std::uint64_t classRef(std::uint64_t& known, std::string_view name) {
+    std::uint32_t classRef(std::uint32_t& known, std::string_view name) {
         if (!known) known = classRef(name);
         return known;
     }
@@ -359,363 +424,227 @@ struct KeyedArchiver::State {
         return knownTypes.emplace_back(KnownType{&type, std::string(name), archivable});
     }
 
-    std::uint64_t objectRef(const std::shared_ptr<Object>& object) {
+    std::uint32_t objectRef(const std::shared_ptr<Object>& object) {
         const Object* address = object.get();
         if (std::find(encoding.begin(), encoding.end(), address) != encoding.end()) {   // a cycle could not be read back
             failed = true;
             return 0;
         }
-        if (const auto known = objectRefs.find(address)) return *known;
+        if (const auto known = objectRefs.find(address)) return static_cast<std::uint32_t>(*known);
         const auto* archivableObject = dynamic_cast<const ArchivableObject*>(address);
         KnownType* known = archivableObject ? &knownType(*address) : nullptr;
         if (!known || !known->archivable) {
             failed = true;
             return 0;
         }
-        const auto ref = add(EntryKind::Pending, 0);
+        const auto ref = pending();
         retained.push_back(object);
         encoding.push_back(address);
         const auto objectClass = classRef(known->classRef, known->name);
         enter();
-        set(classKey, FieldKind::Reference, objectClass);
+        setReference(classKey, objectClass);
         archivableObject->encodeWithCoder(owner);
-        objects[ref] = record(current().fields);
+        entries[ref] = record(current());
         --depth;
         encoding.pop_back();
         objectRefs.insert(address, ref);
         return ref;
     }
 
-    std::uint64_t dateRef(Date date) {
+    std::uint32_t dateRef(Date date) {
+        const auto bits = std::bit_cast<std::uint64_t>(date.secondsSince1970 - kSecondsFrom1970To2001);
+        if (lastDate.known && lastDate.bits == bits) return lastDate.number;
         const auto dateClassRef = classRef(dateClass, "NSDate");
-        return add(record({ArchiveField{dateClassRef, classKey, FieldKind::Reference},
-                           ArchiveField{std::bit_cast<std::uint64_t>(date.secondsSince1970 - kSecondsFrom1970To2001), timeKey, FieldKind::Real}}));
+        const auto time = static_cast<std::uint32_t>(writer.real(std::bit_cast<double>(bits)));
+        const auto ref = add(record<1>(dateClassRef, {timeKey}, {time}));
+        lastDate = LastScalar{bits, ref, true, true};
+        return ref;
     }
+
+    std::uint32_t dataRef(const Data& data) { return add(writer.data(data.data(), data.size())); }
 
     static constexpr std::size_t kObjectsAhead = 4, kPrefetchedBytes = 512;
 
-    // What the tables hold, so that an array of many alike elements can make room for the rest once
-    // its first is encoded.
+    // What the archive holds, so that an array of many alike elements can make room for the rest
+    // once its first is encoded.
     struct Growth {
-        std::size_t objects, fields, lists, texts, objectRefs, containerRefs;
+        plist::BinaryWriter::Tally written;
+        std::size_t entries, objectRefs, containerRefs;
     };
-    Growth growth() const {
-        return {objects.size(), fields.size(), lists.size(), texts.size(), objectRefs.size(), containerRefs.size()};
-    }
+    Growth growth() const { return {writer.tally(), entries.size(), objectRefs.size(), containerRefs.size()}; }
     void reserveLike(const Growth& before, std::size_t more) {
         if (more < 16) return;
         const Growth now = growth();
-        objects.reserve(now.objects + more * (now.objects - before.objects));
-        fields.reserve(now.fields + more * (now.fields - before.fields));
-        lists.reserve(now.lists + more * (now.lists - before.lists));
-        texts.reserve(now.texts + more * (now.texts - before.texts));
+        writer.reserveLike(before.written, more);
+        entries.reserve(now.entries + more * (now.entries - before.entries));
         objectRefs.reserve(now.objectRefs + more * (now.objectRefs - before.objectRefs));
         containerRefs.reserve(now.containerRefs + more * (now.containerRefs - before.containerRefs));
+        retained.reserve(retained.size() + more * (now.objectRefs - before.objectRefs));
     }
 
-    std::uint64_t ref(const Value& value) {
+    // The list for the references of an array or dictionary at the next level of nesting.
+    std::size_t takeList() {
+        if (listDepth == lists.size()) lists.emplace_back();
+        lists[listDepth].clear();
+        return listDepth++;
+    }
+    // The references of a list as the writer's references to them.
+    void asReferences(std::vector<std::uint32_t>& list) {
+        for (auto& entry : list) entry = uid(entry);
+    }
+
+    std::uint32_t ref(const Value& value) {
         switch (value.type()) {
         case Value::Type::Null: return 0;
         case Value::Type::Object: return objectRef(value.object());
         case Value::Type::Date: return dateRef(value.date());
         case Value::Type::Array: {
             const Array* elements = value.asArray();
-            if (const auto known = containerRefs.find(elements)) return *known;
-            const auto slot = add(EntryKind::Pending, 0);
+            const std::size_t count = elements->size();
+            if (count == 0 && emptyArray) return emptyArray;
+            if (const auto known = containerRefs.find(elements)) return static_cast<std::uint32_t>(*known);
+            const auto slot = pending();
             const auto arrayClassRef = classRef(arrayClass, "NSArray");
-            const std::size_t count = elements->size(), first = lists.size();
-            lists.resize(first + 1 + count);
-            lists[first] = count;
+            const std::size_t at = takeList();
             const Growth before = growth();
             for (std::size_t i = 0; i < count; ++i) {
                 // The objects of a large array lie anywhere in memory: loaded a few ahead.
                 if (i + kObjectsAhead < count && (*elements)[i + kObjectsAhead].isObject()) {
                     const char* const later = reinterpret_cast<const char*>((*elements)[i + kObjectsAhead].object().get());
-                    for (std::size_t at = 0; at < kPrefetchedBytes; at += 64) __builtin_prefetch(later + at);
+                    for (std::size_t b = 0; b < kPrefetchedBytes; b += 64) __builtin_prefetch(later + b);
                     objectRefs.prefetch(later);
                 }
                 const auto element = ref((*elements)[i]);
-                lists[first + 1 + i] = element;
+                lists[at].push_back(element);
                 if (i == 0) reserveLike(before, count - 1);
             }
-            objects[slot] = record({ArchiveField{arrayClassRef, classKey, FieldKind::Reference},
-                                    ArchiveField{first, objectsKey, FieldKind::References}});
-            shared(value, elements, slot);
+            auto& list = lists[at];
+            asReferences(list);
+            const auto objects = array(list.data(), list.size());
+            entries[slot] = record<1>(arrayClassRef, {objectsKey}, {objects});
+            --listDepth;
+            if (count == 0) emptyArray = slot;
+            else shared(value, elements, slot);
             return slot;
         }
         case Value::Type::Dictionary: {
-            const Dictionary* entries = value.asDictionary();
-            if (const auto known = containerRefs.find(entries)) return *known;
-            const auto slot = add(EntryKind::Pending, 0);
+            const Dictionary* contents = value.asDictionary();
+            const std::size_t count = contents->size();
+            if (count == 0 && emptyDictionary) return emptyDictionary;
+            if (const auto known = containerRefs.find(contents)) return static_cast<std::uint32_t>(*known);
+            const auto slot = pending();
             const auto dictionaryClassRef = classRef(dictionaryClass, "NSDictionary");
-            // The keys' list, then the values'.
-            const std::size_t count = entries->size(), first = lists.size(), values = first + 1 + count;
-            lists.resize(first + 2 * (1 + count));
-            lists[first] = lists[values] = count;
-            std::size_t i = 0;
-            for (const auto& [key, element] : *entries) {
-                const auto keyRef = addText(key);
-                lists[first + 1 + i] = keyRef;
+            const std::size_t at = takeList();
+            for (const auto& [key, element] : *contents) {
+                const auto keyRef = textEntry(key);
+                lists[at].push_back(keyRef);
                 const auto elementRef = ref(element);
-                lists[values + 1 + i] = elementRef;
-                ++i;
+                lists[at].push_back(elementRef);
             }
-            objects[slot] = record({ArchiveField{dictionaryClassRef, classKey, FieldKind::Reference},
-                                    ArchiveField{first, keysKey, FieldKind::References},
-                                    ArchiveField{values, objectsKey, FieldKind::References}});
-            shared(value, entries, slot);
+            auto& list = lists[at];
+            asReferences(list);
+            const auto keyList = array(list.data(), count, 2);
+            const auto valueList = array(list.data() + 1, count, 2);
+            entries[slot] = record<2>(dictionaryClassRef, {keysKey, objectsKey}, {keyList, valueList});
+            --listDepth;
+            if (count == 0) emptyDictionary = slot;
+            else shared(value, contents, slot);
             return slot;
         }
         // Bools, numbers, texts and data are stored bare.
-        case Value::Type::Bool: return add(EntryKind::Bool, value.toBool() ? 1u : 0u);
-        case Value::Type::Integer: return add(EntryKind::Integer, static_cast<std::uint64_t>(value.toInt()));
-        case Value::Type::Real: return add(EntryKind::Real, std::bit_cast<std::uint64_t>(value.toDouble()));
-        case Value::Type::Text: return addText(value.text());
+        case Value::Type::Bool: return add(writer.boolean(value.toBool()));
+        case Value::Type::Integer: return add(writer.integer(value.toInt()));
+        case Value::Type::Real: return add(writer.real(value.toDouble()));
+        case Value::Type::Text: return textEntry(value.text());
         case Value::Type::Data: return dataRef(value.data());
         }
         return 0;
     }
 
-    std::uint64_t dataRef(const Data& data) {
-        return add(EntryKind::Data, texts.add(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
-    }
-
-    void shared(const Value& value, const void* contents, std::uint64_t slot) {
+    void shared(const Value& value, const void* contents, std::uint32_t slot) {
         containerRefs.insert(contents, slot);
         retainedValues.push_back(value);
     }
 
     // ---- Writing
 
-    // The archive's document in binary form; empty when some part has no property-list form.
-    Data binary() const {
-        plist::BinaryWriter writer;
-        std::vector<std::uint64_t> keyNumbers(keyTexts.size());   // number + 1 of each key written
-        bool written = true;
-        const auto keyNumber = [&](std::uint32_t key) -> std::uint64_t {
-            auto& number = keyNumbers[key];
-            if (!number) {
-                const auto made = writer.key(keyTexts[key]);
-                if (!made) written = false;
-                number = made.value_or(0) + 1;
-            }
-            return number - 1;
-        };
-        const auto text = [&](std::string_view value) {
-            const auto made = writer.text(value);
-            if (!made) written = false;
-            return made.value_or(0);
-        };
-        // The value each key had last, with its number: most fields of a list's records repeat the
-        // value of the record before (the folder, the revision, an md5, an empty text), whose number
-        // is then known without a look-up. Texts count by the key of the field they were set for.
-        struct Last {
-            std::uint64_t bits = 0;
-            std::uint64_t number = 0;
-            bool known = false;
-            FieldKind kind = FieldKind::Integer;   // of a number: an integer and a real may share their bits
-        };
-        std::vector<Last> lastScalars(keyTexts.size()), lastTexts(keyTexts.size());   // by key
-        const auto scalar = [&](const ArchiveField& field) -> std::uint64_t {
-            Last& last = lastScalars[field.key];
-            if (last.known && last.bits == field.bits && last.kind == field.kind) return last.number;
-            const std::uint64_t number = field.kind == FieldKind::Integer ? writer.integer(static_cast<std::int64_t>(field.bits))
-                                                                         : writer.real(std::bit_cast<double>(field.bits));
-            last = Last{field.bits, number, true, field.kind};
-            return number;
-        };
-        const auto recordNumber = [&](const ArchiveField* recordFields, std::size_t count) -> std::uint64_t {
-            // A lone "CF$UID" number is a reference in a property list's document.
-            if (count == 1 && recordFields[0].kind == FieldKind::Integer && keyTexts[recordFields[0].key] == "CF$UID" &&
-                static_cast<std::int64_t>(recordFields[0].bits) >= 0) {
-                return writer.uid(recordFields[0].bits);
-            }
-            const auto self = writer.dictionary(count);
-            const auto references = writer.referencesAt(self);
-            for (std::size_t i = 0; i < count; ++i) {
-                const ArchiveField& field = recordFields[i];
-                writer.setReferenceAt(references, i, keyNumber(field.key));
-                std::uint64_t number = 0;
-                switch (field.kind) {
-                case FieldKind::Reference: number = writer.uid(field.bits); break;
-                case FieldKind::Integer:
-                case FieldKind::Real: number = scalar(field); break;
-                case FieldKind::Bool: number = writer.boolean(field.bits != 0); break;
-                case FieldKind::Text: number = text(texts[field.bits]); break;
-                case FieldKind::References:
-                case FieldKind::Texts:
-                    number = writer.array(lists[field.bits]);
-                    for (std::uint64_t k = 0; k < lists[field.bits]; ++k) {
-                        const auto item = lists[field.bits + 1 + k];
-                        writer.setReference(number, k, field.kind == FieldKind::References ? writer.uid(item) : text(texts[item]));
-                    }
-                    break;
-                }
-                writer.setReferenceAt(references, count + i, number);
-            }
-            return self;
-        };
-        // The root's entries in their order, each key before its value.
-        const std::size_t top = frames[0].fields.size();
-        // At most an object for each entry, each reference to one, each key, each field's value and
-        // each element of a list: references are written in the width that needs from the start.
-        writer.expectAtMost(16 + 2 * objects.size() + keyTexts.size() + fields.size() + top + lists.size());
-        writer.reserve(8 + objects.size() + 2 * (fields.size() + top) + lists.size(),
-                       16 + 2 * objects.size() + 3 * (fields.size() + top) + lists.size(), texts.size());
-        writer.reserveDistinct(texts.size(), fields.size() / 8, fields.size() / 16, objects.size());
+    // The archive's document in binary form: "$top", "$objects" and the root added last; nullopt
+    // when some part has no property-list form. Once.
+    std::optional<Data> binary() {
+        if (finished) return archive;
+        finished = true;
+        if (failed) return std::nullopt;
+        const auto top = record(frames[0]);
+        const auto version = static_cast<std::uint32_t>(writer.integer(kArchiveVersion));
+        const auto archiver = text(kArchiverName);
+        const std::array<std::uint32_t, 4> rootKeys = {keyNumber(versionKey), keyNumber(archiverKey), keyNumber(topKey),
+                                                       keyNumber(objectsRootKey)};
+        for (const auto number : entries) {
+            if (number == kPending) failed = true;
+        }
+        if (failed) return std::nullopt;
+        const auto objects = array(entries.data(), entries.size());
+        const std::array<std::uint32_t, 4> rootValues = {version, archiver, top, objects};
         const auto root = writer.dictionary(4);
-        writer.setReference(root, 0, keyNumber(versionKey));
-        writer.setReference(root, 4, writer.integer(kArchiveVersion));
-        writer.setReference(root, 1, keyNumber(archiverKey));
-        writer.setReference(root, 5, text(kArchiverName));
-        writer.setReference(root, 2, keyNumber(topKey));
-        writer.setReference(root, 6, recordNumber(frames[0].fields.data(), frames[0].fields.size()));
-        writer.setReference(root, 3, keyNumber(objectsRootKey));
-        // The texts and numbers of entries a few ahead are looked up while these are written, but
-        // for numbers equal to the value their key had last and texts that repeat theirs.
-        constexpr std::size_t kAhead = 16;
-        std::vector<Last> aheadScalars(keyTexts.size());
-        const auto prefetch = [&](const ArchiveEntry& entry) {
-            if (entry.kind == EntryKind::Text) {
-                if (entry.repeated) return;
-                writer.prefetchText(texts.hash(entry.bits));
-                __builtin_prefetch(texts[entry.bits].data());
-                return;
-            }
-            if (entry.kind != EntryKind::Record) return;
-            for (std::uint32_t k = 0; k < entry.count; ++k) {
-                const ArchiveField& field = fields[entry.bits + k];
-                if (field.kind != FieldKind::Integer && field.kind != FieldKind::Real) continue;
-                Last& last = aheadScalars[field.key];
-                if (last.known && last.bits == field.bits && last.kind == field.kind) continue;
-                last = Last{field.bits, 0, true, field.kind};
-                if (field.kind == FieldKind::Integer) writer.prefetchInteger(static_cast<std::int64_t>(field.bits));
-                else writer.prefetchReal(std::bit_cast<double>(field.bits));
-            }
-        };
-        const auto entries = writer.array(objects.size());
-        const auto entryReferences = writer.referencesAt(entries);
-        for (std::size_t i = 0; i < std::min(kAhead, objects.size()); ++i) prefetch(objects[i]);
-        for (std::size_t i = 0; i < objects.size() && written; ++i) {
-            if (i + kAhead < objects.size()) prefetch(objects[i + kAhead]);
-            const ArchiveEntry& entry = objects[i];
-            std::uint64_t number = 0;
-            switch (entry.kind) {
-            case EntryKind::Pending: written = false; break;
-            case EntryKind::Text: {
-                Last* last = entry.count != 0 ? &lastTexts[entry.count - 1] : nullptr;
-                if (entry.repeated) {
-                    number = last->number;
-                    break;
-                }
-                const auto made = writer.text(texts[entry.bits], texts.hash(entry.bits));
-                if (!made) written = false;
-                number = made.value_or(0);
-                if (last) *last = Last{0, number, true};
-                break;
-            }
-            case EntryKind::Data: {
-                const std::string_view bytes = texts[entry.bits];
-                number = writer.data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-                break;
-            }
-            case EntryKind::Integer: number = writer.integer(static_cast<std::int64_t>(entry.bits)); break;
-            case EntryKind::Real: number = writer.real(std::bit_cast<double>(entry.bits)); break;
-            case EntryKind::Bool: number = writer.boolean(entry.bits != 0); break;
-            case EntryKind::Record: number = recordNumber(fields.data() + entry.bits, entry.count); break;
-            }
-            writer.setReferenceAt(entryReferences, i, number);
+        for (std::size_t i = 0; i < 4; ++i) {
+            writer.setReference(root, i, rootKeys[i]);
+            writer.setReference(root, 4 + i, rootValues[i]);
         }
-        writer.setReference(root, 7, entries);
-        return written ? writer.write() : Data{};
-    }
-
-    // The archive's document as a value, for the other formats.
-    Value document() const {
-        const auto fieldValue = [&](const ArchiveField& field) -> Value {
-            switch (field.kind) {
-            case FieldKind::Reference: return plist::uid(field.bits);
-            case FieldKind::Integer: return Value(static_cast<std::int64_t>(field.bits));
-            case FieldKind::Real: return Value(std::bit_cast<double>(field.bits));
-            case FieldKind::Bool: return Value(field.bits != 0);
-            case FieldKind::Text: return Value(texts[field.bits]);
-            case FieldKind::References:
-            case FieldKind::Texts: {
-                Array items;
-                items.reserve(lists[field.bits]);
-                for (std::uint64_t k = 0; k < lists[field.bits]; ++k) {
-                    const auto item = lists[field.bits + 1 + k];
-                    items.push_back(field.kind == FieldKind::References ? plist::uid(item) : Value(texts[item]));
-                }
-                return Value(std::move(items));
-            }
-            }
-            return Value();
-        };
-        const auto recordValue = [&](const ArchiveField* recordFields, std::size_t count) {
-            Dictionary record;
-            for (std::size_t i = 0; i < count; ++i) {
-                record.set(std::string(keyTexts[recordFields[i].key]), fieldValue(recordFields[i]));
-            }
-            return record;
-        };
-        Array entries;
-        entries.reserve(objects.size());
-        for (const ArchiveEntry& entry : objects) {
-            switch (entry.kind) {
-            case EntryKind::Pending: entries.emplace_back(); break;
-            case EntryKind::Text: entries.emplace_back(texts[entry.bits]); break;
-            case EntryKind::Data: {
-                const std::string_view bytes = texts[entry.bits];
-                entries.emplace_back(Data(bytes.begin(), bytes.end()));
-                break;
-            }
-            case EntryKind::Integer: entries.emplace_back(static_cast<std::int64_t>(entry.bits)); break;
-            case EntryKind::Real: entries.emplace_back(std::bit_cast<double>(entry.bits)); break;
-            case EntryKind::Bool: entries.emplace_back(entry.bits != 0); break;
-            case EntryKind::Record: entries.emplace_back(recordValue(fields.data() + entry.bits, entry.count)); break;
-            }
-        }
-        return Value(Dictionary{{"$version", kArchiveVersion},
-                                {"$archiver", kArchiverName},
-                                {"$top", recordValue(frames[0].fields.data(), frames[0].fields.size())},
-                                {"$objects", std::move(entries)}});
+        Data bytes = writer.write(root);
+        if (!bytes.empty()) archive = std::move(bytes);
+        return archive;
     }
 };
 
 KeyedArchiver::KeyedArchiver() : s_(std::make_unique<State>(*this)) {}
 KeyedArchiver::~KeyedArchiver() = default;
 
-void KeyedArchiver::encodeBool(std::string_view key, bool value) { s_->set(key, FieldKind::Bool, value ? 1 : 0); }
+void KeyedArchiver::encodeBool(std::string_view key, bool value) {
+    const auto keyNumber = s_->keyOf(key);
+    s_->set(keyNumber, static_cast<std::uint32_t>(s_->writer.boolean(value)));
+}
 void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value) { encodeInt64(key, value); }
 void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) {
-    s_->set(key, FieldKind::Integer, static_cast<std::uint64_t>(value));
+    s_->setScalar(s_->keyOf(key), static_cast<std::uint64_t>(value), false);
 }
-void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->set(key, FieldKind::Real, std::bit_cast<std::uint64_t>(value)); }
+void KeyedArchiver::encodeDouble(std::string_view key, double value) {
+    s_->setScalar(s_->keyOf(key), std::bit_cast<std::uint64_t>(value), true);
+}
 void KeyedArchiver::encodeText(std::string_view key, const std::string& value) {
     const auto keyNumber = s_->keyOf(key);
-    s_->set(keyNumber, FieldKind::Reference, s_->addText(value, keyNumber));
+    s_->setReference(keyNumber, s_->textEntry(keyNumber, value));
 }
-void KeyedArchiver::encodeData(std::string_view key, const Data& value) { s_->set(key, FieldKind::Reference, s_->dataRef(value)); }
-void KeyedArchiver::encodeDate(std::string_view key, Date value) { s_->set(key, FieldKind::Reference, s_->dateRef(value)); }
+void KeyedArchiver::encodeData(std::string_view key, const Data& value) {
+    const auto ref = s_->dataRef(value);
+    s_->setReference(s_->keyOf(key), ref);
+}
+void KeyedArchiver::encodeDate(std::string_view key, Date value) {
+    const auto ref = s_->dateRef(value);
+    s_->setReference(s_->keyOf(key), ref);
+}
 
 void KeyedArchiver::encodeDate(std::string_view key, const std::optional<Date>& value) {
-    s_->set(key, FieldKind::Reference, value ? s_->dateRef(*value) : 0);
+    const auto ref = value ? s_->dateRef(*value) : 0;
+    s_->setReference(s_->keyOf(key), ref);
 }
 void KeyedArchiver::encodeObject(std::string_view key, const std::shared_ptr<Object>& object) {
-    s_->set(key, FieldKind::Reference, object ? s_->objectRef(object) : 0);
+    const auto ref = object ? s_->objectRef(object) : 0;   // before the field is set: encoding adds and leaves frames
+    s_->setReference(s_->keyOf(key), ref);
 }
 
 void KeyedArchiver::encodeValue(std::string_view key, const Value& value) {
-    const auto ref = s_->ref(value);   // before the field is set: encoding may add and leave frames
-    s_->set(key, FieldKind::Reference, ref);
+    const auto ref = s_->ref(value);
+    s_->setReference(s_->keyOf(key), ref);
 }
 
 std::optional<Data> KeyedArchiver::finish(plist::Format format) const {
-    if (s_->failed) return std::nullopt;
-    Data bytes = format == plist::Format::Binary ? s_->binary() : plist::serialize(s_->document(), format);
-    if (bytes.empty()) return std::nullopt;
-    return bytes;
+    auto bytes = s_->binary();
+    if (!bytes || format == plist::Format::Binary) return bytes;
+    // The other formats hold the same document.
+    const auto document = plist::parse(*bytes);
+    Data other = document ? plist::serialize(*document, format) : Data{};
+    if (other.empty()) return std::nullopt;
+    return other;
 }
 
 std::optional<Data> KeyedArchiver::archivedData(const Value& root, plist::Format format) {
