@@ -61,12 +61,14 @@ std::vector<std::string> archivedClassNames(std::string_view name) {
 }
 
 // The archive is written as it is encoded, straight into the binary writer. An entry of "$objects"
-// takes its reference when it is first met, and is added to the writer once it is complete: a text,
-// number or data at once, a record once its fields are all set (the objects within it are added
-// before it). "$objects", "$top" and the document's root come last, once every entry is known; the
-// writer's trailer names the root. The fields of the object being encoded stand in a frame of its
-// depth, and the references of an array or dictionary being encoded in a list of its nesting,
-// both reused from one object to the next.
+// takes its reference when it is first met, and is handed to the writer once it is complete: a text
+// when it is set, a record once its object's fields are all set (the objects within it before it).
+// Only "$objects" refers to entries by the writer's numbers, and it comes last, with "$top" and the
+// document's root, once every entry is known (the writer's trailer names the root): so texts and
+// records wait in a short queue while the places where the writer looks up their texts and numbers
+// are loaded, and are added a few entries later. The fields of the object being encoded stand in a
+// frame of its depth, and the references of an array or dictionary in a list of its nesting, both
+// reused from one object to the next.
 namespace {
 
 // Keys copied into blocks that never move, so that their views stay valid.
@@ -114,13 +116,16 @@ private:
     HashedNumbers numbers_;
 };
 
-// A field of the object being encoded: its key (among the archive's keys, and the writer's number
-// of the key once the record is written) and the writer's number of its value, a reference or a
-// number, bool or real stored in place. Built in place (emplace_back), not copied from a temporary.
+// Stored in place: numbers, bools and the writer's own numbers; the others by reference to an entry.
+enum class FieldKind : std::uint8_t { Reference, Integer, Real, Bool, Written };
+
+// Built in place (emplace_back), not copied from a temporary: a copy reads back as one 16-byte load
+// what was just stored in three parts, which stalls.
 struct ArchiveField {
-    ArchiveField(std::uint32_t key, std::uint32_t value) : key(key), value(value) {}
-    std::uint32_t key;
-    std::uint32_t value;
+    ArchiveField(std::uint64_t bits, std::uint32_t key, FieldKind kind) : bits(bits), key(key), kind(kind) {}
+    std::uint64_t bits;   // an entry, an integer or a real's bits, a bool, a number of the writer
+    std::uint32_t key;    // among the archive's keys
+    FieldKind kind;
 };
 
 // The fields of the object being encoded, in the order first set; a key set again keeps its place.
@@ -140,24 +145,63 @@ struct ArchiveFrame {
         positions.clear();
     }
     // Where no table of places serves.
-    void set(std::uint32_t key, std::uint32_t value) {
+    void set(std::uint32_t key, FieldKind kind, std::uint64_t bits) {
         if (fields.size() < kIndexedFrom) {
             for (auto& known : fields) {
                 if (known.key == key) {
-                    known.value = value;
+                    known.kind = kind;
+                    known.bits = bits;
                     return;
                 }
             }
-            fields.emplace_back(key, value);
+            fields.emplace_back(bits, key, kind);
             return;
         }
         if (positions.empty()) {
             for (std::size_t i = 0; i < fields.size(); ++i) positions.emplace(fields[i].key, i);
         }
         const auto [at, added] = positions.try_emplace(key, fields.size());
-        if (added) fields.emplace_back(key, value);
-        else fields[at->second].value = value;
+        if (added) {
+            fields.emplace_back(bits, key, kind);
+        } else {
+            fields[at->second].kind = kind;
+            fields[at->second].bits = bits;
+        }
     }
+};
+
+// Items handed over in order, a few at a time: a vector whose front is dropped now and then.
+template <class T>
+class Queue {
+public:
+    // Where the next item pushed stands, counted from the first ever pushed.
+    std::uint64_t end() const { return base_ + items_.size(); }
+    std::size_t waiting() const { return items_.size() - head_; }
+    template <class... Args>
+    void push(Args&&... args) {
+        items_.emplace_back(std::forward<Args>(args)...);
+    }
+    template <class It>
+    void append(It first, It last) {
+        items_.insert(items_.end(), first, last);
+    }
+    const T* at(std::uint64_t place) const { return items_.data() + (place - base_); }
+    const T& front() const { return items_[head_]; }
+    // Drops the front item, or `count` of them.
+    void pop(std::size_t count = 1) {
+        head_ += count;
+        if (head_ >= kCompactFrom && head_ * 2 >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            base_ += head_;
+            head_ = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kCompactFrom = 4096;
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+    std::uint64_t base_ = 0;
 };
 
 }  // namespace
@@ -176,6 +220,22 @@ struct KeyedArchiver::State {
     // turn), one list for each level of their nesting.
     std::vector<std::vector<std::uint32_t>> lists;
     std::size_t listDepth = 0;
+    // Entries waiting to be added: a text (its place among the texts waiting and its size) or a
+    // record (its place among the fields waiting and their count).
+    struct Waiting {
+        Waiting(std::uint32_t entry, bool text, std::uint32_t size, std::uint64_t at, std::uint64_t hash)
+            : entry(entry), text(text), size(size), at(at), hash(hash) {}
+        std::uint32_t entry;
+        bool text;
+        std::uint32_t size;
+        std::uint64_t at;
+        std::uint64_t hash;   // of a text, as the writer takes it
+    };
+    static constexpr std::size_t kWaiting = 16;
+    Queue<Waiting> waiting;
+    Queue<ArchiveField> waitingFields;
+    Queue<char> waitingTexts;
+    std::vector<std::uint32_t> recordNumbers;   // the keys' and values' numbers of the record being added
     // By key: the frame that set it last (by serial) and where it stands there.
     struct KeyPlace {
         std::uint64_t serial = 0;
@@ -184,24 +244,27 @@ struct KeyedArchiver::State {
     std::vector<KeyPlace> keyPlaces;
     // By key: the writer's number of each key, + 1 (0 until written).
     std::vector<std::uint32_t> keyNumbers;
-    // By key: the number or bool set last for it with its writer's number, and the text set last
-    // for it with its entry. Most fields of a list's records repeat the value of the record before
-    // (the folder, the revision, an md5, an empty text): such a value is neither looked up nor added
-    // again.
+    // By key: the number set last for it with the writer's number (as added, and as queued, for the
+    // look-ups started ahead), and the text set last for it with its entry. Most fields of a list's
+    // records repeat the value of the record before (the folder, the revision, an md5, an empty
+    // text): such a value is neither looked up nor added again.
     struct LastScalar {
         std::uint64_t bits = 0;
         std::uint32_t number = 0;
         bool known = false;
-        bool real = false;   // an integer and a real may share their bits
+        FieldKind kind = FieldKind::Integer;   // an integer and a real may share their bits
+        bool same(std::uint64_t otherBits, FieldKind otherKind) const {
+            return known && bits == otherBits && kind == otherKind;
+        }
     };
-    std::vector<LastScalar> lastScalars;
+    std::vector<LastScalar> lastScalars, aheadScalars;
     struct LastText {
         std::string text;
         std::uint32_t entry = 0;
         bool known = false;
     };
     std::vector<LastText> lastTexts;
-    // The date added last, whose entry a date equal to it takes (a record's lastOpTime is mostly its
+    // The date set last, whose entry a date equal to it takes (a record's lastOpTime is mostly its
     // createDate).
     LastScalar lastDate;
     // Keys by their text, and the last ones by where the caller holds them (mostly literals).
@@ -239,7 +302,7 @@ struct KeyedArchiver::State {
     std::optional<Data> archive;
 
     explicit State(KeyedArchiver& owner) : owner(owner), frames(1) {
-        // Texts come from the objects encoded, which need not keep them until the archive is written.
+        // Texts wait in a queue that moves: the writer keeps its own copies.
         writer.copyTexts();
         frames[0].reset(serials);
         classKey = keyOf(kClassKey);
@@ -266,10 +329,12 @@ struct KeyedArchiver::State {
         if (known == keys.end()) {
             const auto index = keyTexts.add(key);
             known = keys.emplace(keyTexts[index], index).first;
-            keyPlaces.resize(keyTexts.size());
-            keyNumbers.resize(keyTexts.size());
-            lastScalars.resize(keyTexts.size());
-            lastTexts.resize(keyTexts.size());
+            const std::size_t count = keyTexts.size();
+            keyPlaces.resize(count);
+            keyNumbers.resize(count);
+            lastScalars.resize(count);
+            aheadScalars.resize(count);
+            lastTexts.resize(count);
         }
         held = HeldKey{key.data(), key.size(), known->second, head, tail};
         return known->second;
@@ -285,40 +350,30 @@ struct KeyedArchiver::State {
         }
         return number - 1;
     }
-    std::uint32_t text(std::string_view value) {
-        const auto made = writer.text(value);
+    std::uint32_t text(std::string_view value, std::uint64_t hash) {
+        const auto made = writer.text(value, hash);
         if (!made) failed = true;
         return static_cast<std::uint32_t>(made.value_or(0));
     }
-    std::uint32_t uid(std::uint32_t entry) { return static_cast<std::uint32_t>(writer.uid(entry)); }
+    std::uint32_t text(std::string_view value) { return text(value, plist::BinaryWriter::textHash(value)); }
+    std::uint32_t uid(std::uint64_t entry) { return static_cast<std::uint32_t>(writer.uid(entry)); }
 
     ArchiveFrame& current() { return frames[depth]; }
 
-    // Sets a field of the object being encoded to a value the writer has.
-    void set(std::uint32_t key, std::uint32_t value) {
+    void set(std::uint32_t key, FieldKind kind, std::uint64_t bits) {
         ArchiveFrame& frame = current();
         if (frame.nested) {
-            frame.set(key, value);
+            frame.set(key, kind, bits);
             return;
         }
         KeyPlace& place = keyPlaces[key];
         if (place.serial == frame.serial) {
-            frame.fields[place.position].value = value;
+            frame.fields[place.position].kind = kind;
+            frame.fields[place.position].bits = bits;
             return;
         }
         place = KeyPlace{frame.serial, frame.fields.size()};
-        frame.fields.emplace_back(key, value);
-    }
-    void setReference(std::uint32_t key, std::uint32_t entry) { set(key, uid(entry)); }
-
-    // A number stored in place, written by the number its key had last when it is the same.
-    void setScalar(std::uint32_t key, std::uint64_t bits, bool real) {
-        LastScalar& last = lastScalars[key];
-        if (!last.known || last.bits != bits || last.real != real) {
-            const auto number = real ? writer.real(std::bit_cast<double>(bits)) : writer.integer(static_cast<std::int64_t>(bits));
-            last = LastScalar{bits, static_cast<std::uint32_t>(number), true, real};
-        }
-        set(key, last.number);
+        frame.fields.emplace_back(bits, key, kind);
     }
 
     // A frame for the fields of an object within the current one.
@@ -328,14 +383,26 @@ struct KeyedArchiver::State {
         current().reset(++serials);
     }
 
-    // A new entry, or one whose number comes once it is complete.
+    // A new entry, or one whose number comes once it is added.
     std::uint32_t add(std::uint64_t number) {
         entries.push_back(static_cast<std::uint32_t>(number));
         return static_cast<std::uint32_t>(entries.size() - 1);
     }
     std::uint32_t pending() { return add(kPending); }
 
-    std::uint32_t textEntry(std::string_view value) { return add(text(value)); }
+    // ---- Entries waiting
+
+    // A text entry, added a few entries later.
+    std::uint32_t textEntry(std::string_view value) {
+        const auto entry = pending();
+        const std::uint64_t hash = plist::BinaryWriter::textHash(value);
+        writer.prefetchText(hash);
+        const std::uint64_t at = waitingTexts.end();
+        waitingTexts.append(value.begin(), value.end());
+        waiting.push(entry, true, static_cast<std::uint32_t>(value.size()), at, hash);
+        handOver();
+        return entry;
+    }
     // A text set for a key: one equal to the text set last for the key is that text's entry.
     std::uint32_t textEntry(std::uint32_t key, std::string_view value) {
         LastText& last = lastTexts[key];
@@ -346,17 +413,69 @@ struct KeyedArchiver::State {
         return last.entry;
     }
 
-    // The record of a frame's fields, added to the writer; the frame is used up.
-    std::uint32_t record(ArchiveFrame& frame) {
-        auto& fields = frame.fields;
-        for (auto& field : fields) field.key = keyNumber(field.key);
-        const std::size_t count = fields.size();
+    // A record of these fields, added a few entries later as `entry`.
+    void recordEntry(std::uint32_t entry, const ArchiveField* fields, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const ArchiveField& field = fields[i];
+            if (field.kind != FieldKind::Integer && field.kind != FieldKind::Real) continue;
+            LastScalar& ahead = aheadScalars[field.key];
+            if (ahead.same(field.bits, field.kind)) continue;
+            ahead = LastScalar{field.bits, 0, true, field.kind};
+            if (field.kind == FieldKind::Integer) writer.prefetchInteger(static_cast<std::int64_t>(field.bits));
+            else writer.prefetchReal(std::bit_cast<double>(field.bits));
+        }
+        const std::uint64_t at = waitingFields.end();
+        waitingFields.append(fields, fields + count);
+        waiting.push(entry, false, static_cast<std::uint32_t>(count), at, 0);
+        handOver();
+    }
+
+    // The entries waiting longest, added while more than kWaiting wait.
+    void handOver(std::size_t leaving = kWaiting) {
+        while (waiting.waiting() > leaving) {
+            const Waiting& next = waiting.front();
+            if (next.text) {
+                entries[next.entry] = text(std::string_view(waitingTexts.at(next.at), next.size), next.hash);
+                waitingTexts.pop(next.size);
+            } else {
+                entries[next.entry] = record(waitingFields.at(next.at), next.size);
+                waitingFields.pop(next.size);
+            }
+            waiting.pop();
+        }
+    }
+
+    // The writer's number of a field's value.
+    std::uint32_t number(const ArchiveField& field) {
+        switch (field.kind) {
+        case FieldKind::Reference: return uid(field.bits);
+        case FieldKind::Integer:
+        case FieldKind::Real: {
+            LastScalar& last = lastScalars[field.key];
+            if (!last.same(field.bits, field.kind)) {
+                const auto made = field.kind == FieldKind::Integer ? writer.integer(static_cast<std::int64_t>(field.bits))
+                                                                   : writer.real(std::bit_cast<double>(field.bits));
+                last = LastScalar{field.bits, static_cast<std::uint32_t>(made), true, field.kind};
+            }
+            return last.number;
+        }
+        case FieldKind::Bool: return static_cast<std::uint32_t>(writer.boolean(field.bits != 0));
+        case FieldKind::Written: return static_cast<std::uint32_t>(field.bits);
+        }
+        return 0;
+    }
+
+    // A record of these fields, added to the writer.
+    std::uint32_t record(const ArchiveField* fields, std::size_t count) {
+        // Every key and value first: no object is added between the record and its references.
+        recordNumbers.resize(2 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            recordNumbers[i] = keyNumber(fields[i].key);
+            recordNumbers[count + i] = number(fields[i]);
+        }
         const auto self = writer.dictionary(count);
         const auto references = writer.referencesAt(self);
-        for (std::size_t i = 0; i < count; ++i) {
-            writer.setReferenceAt(references, i, fields[i].key);
-            writer.setReferenceAt(references, count + i, fields[i].value);
-        }
+        for (std::size_t i = 0; i < 2 * count; ++i) writer.setReferenceAt(references, i, recordNumbers[i]);
         return static_cast<std::uint32_t>(self);
     }
 
@@ -368,40 +487,15 @@ struct KeyedArchiver::State {
         return static_cast<std::uint32_t>(self);
     }
 
-    // A record of class `classEntry` with the fields `keys` and `values` (already the writer's).
-    template <std::size_t N>
-    std::uint32_t record(std::uint32_t classEntry, const std::array<std::uint32_t, N>& fieldKeys,
-                         const std::array<std::uint32_t, N>& values) {
-        const auto classNumber = uid(classEntry);
-        const auto classKeyNumber = keyNumber(classKey);
-        std::array<std::uint32_t, N> keyNumbersOf;
-        for (std::size_t i = 0; i < N; ++i) keyNumbersOf[i] = keyNumber(fieldKeys[i]);
-        const auto self = writer.dictionary(N + 1);
-        const auto references = writer.referencesAt(self);
-        writer.setReferenceAt(references, 0, classKeyNumber);
-        writer.setReferenceAt(references, N + 1, classNumber);
-        for (std::size_t i = 0; i < N; ++i) {
-            writer.setReferenceAt(references, 1 + i, keyNumbersOf[i]);
-            writer.setReferenceAt(references, N + 2 + i, values[i]);
-        }
-        return static_cast<std::uint32_t>(self);
-    }
-
     std::uint32_t classRef(std::string_view name) {
         if (const auto known = classRefs.find(name); known != classRefs.end()) return known->second;
         const auto lineage = archivedClassNames(name);
         std::vector<std::uint32_t> names;
         names.reserve(lineage.size());
         for (const auto& ancestor : lineage) names.push_back(text(ancestor));
-        const auto nameNumber = text(name);
-        const auto nameKey = keyNumber(classNameKey), namesKey = keyNumber(classesKey);
         const auto list = array(names.data(), names.size());
-        const auto self = writer.dictionary(2);
-        writer.setReference(self, 0, nameKey);
-        writer.setReference(self, 2, nameNumber);
-        writer.setReference(self, 1, namesKey);
-        writer.setReference(self, 3, list);
-        const auto ref = add(self);
+        const ArchiveField fields[] = {{text(name), classNameKey, FieldKind::Written}, {list, classesKey, FieldKind::Written}};
+        const auto ref = add(record(fields, 2));
         classRefs.emplace(std::string(name), ref);
         return ref;
     }
@@ -442,9 +536,10 @@ struct KeyedArchiver::State {
         encoding.push_back(address);
         const auto objectClass = classRef(known->classRef, known->name);
         enter();
-        setReference(classKey, objectClass);
+        set(classKey, FieldKind::Reference, objectClass);
         archivableObject->encodeWithCoder(owner);
-        entries[ref] = record(current());
+        const auto& fields = current().fields;
+        recordEntry(ref, fields.data(), fields.size());
         --depth;
         encoding.pop_back();
         objectRefs.insert(address, ref);
@@ -453,11 +548,12 @@ struct KeyedArchiver::State {
 
     std::uint32_t dateRef(Date date) {
         const auto bits = std::bit_cast<std::uint64_t>(date.secondsSince1970 - kSecondsFrom1970To2001);
-        if (lastDate.known && lastDate.bits == bits) return lastDate.number;
+        if (lastDate.same(bits, FieldKind::Real)) return lastDate.number;
         const auto dateClassRef = classRef(dateClass, "NSDate");
-        const auto time = static_cast<std::uint32_t>(writer.real(std::bit_cast<double>(bits)));
-        const auto ref = add(record<1>(dateClassRef, {timeKey}, {time}));
-        lastDate = LastScalar{bits, ref, true, true};
+        const auto ref = pending();
+        const ArchiveField fields[] = {{dateClassRef, classKey, FieldKind::Reference}, {bits, timeKey, FieldKind::Real}};
+        recordEntry(ref, fields, 2);
+        lastDate = LastScalar{bits, ref, true, FieldKind::Real};
         return ref;
     }
 
@@ -488,9 +584,21 @@ struct KeyedArchiver::State {
         lists[listDepth].clear();
         return listDepth++;
     }
-    // The references of a list as the writer's references to them.
-    void asReferences(std::vector<std::uint32_t>& list) {
+    // The record of an array or dictionary whose entries' references are in the list taken last,
+    // given back.
+    std::uint32_t containerRecord(std::uint32_t classRef, bool dictionary) {
+        auto& list = lists[listDepth - 1];
         for (auto& entry : list) entry = uid(entry);
+        const std::size_t count = dictionary ? list.size() / 2 : list.size();
+        const auto step = dictionary ? 2 : 1;
+        // A dictionary's keys, then its values.
+        const auto first = array(list.data(), count, step);
+        const auto second = dictionary ? array(list.data() + 1, count, step) : 0;
+        const ArchiveField fields[] = {{uid(classRef), classKey, FieldKind::Written},
+                                       {first, dictionary ? keysKey : objectsKey, FieldKind::Written},
+                                       {second, objectsKey, FieldKind::Written}};
+        --listDepth;
+        return record(fields, dictionary ? 3 : 2);
     }
 
     std::uint32_t ref(const Value& value) {
@@ -518,11 +626,7 @@ struct KeyedArchiver::State {
                 lists[at].push_back(element);
                 if (i == 0) reserveLike(before, count - 1);
             }
-            auto& list = lists[at];
-            asReferences(list);
-            const auto objects = array(list.data(), list.size());
-            entries[slot] = record<1>(arrayClassRef, {objectsKey}, {objects});
-            --listDepth;
+            entries[slot] = containerRecord(arrayClassRef, false);
             if (count == 0) emptyArray = slot;
             else shared(value, elements, slot);
             return slot;
@@ -541,12 +645,7 @@ struct KeyedArchiver::State {
                 const auto elementRef = ref(element);
                 lists[at].push_back(elementRef);
             }
-            auto& list = lists[at];
-            asReferences(list);
-            const auto keyList = array(list.data(), count, 2);
-            const auto valueList = array(list.data() + 1, count, 2);
-            entries[slot] = record<2>(dictionaryClassRef, {keysKey, objectsKey}, {keyList, valueList});
-            --listDepth;
+            entries[slot] = containerRecord(dictionaryClassRef, true);
             if (count == 0) emptyDictionary = slot;
             else shared(value, contents, slot);
             return slot;
@@ -568,23 +667,25 @@ struct KeyedArchiver::State {
 
     // ---- Writing
 
-    // The archive's document in binary form: "$top", "$objects" and the root added last; nullopt
-    // when some part has no property-list form. Once.
+    // The archive's document in binary form: the entries still waiting, "$top", "$objects" and the
+    // root added last; nullopt when some part has no property-list form. Once.
     std::optional<Data> binary() {
         if (finished) return archive;
         finished = true;
         if (failed) return std::nullopt;
-        const auto top = record(frames[0]);
+        handOver(0);
+        const auto& topFields = frames[0].fields;
+        const auto top = record(topFields.data(), topFields.size());
         const auto version = static_cast<std::uint32_t>(writer.integer(kArchiveVersion));
         const auto archiver = text(kArchiverName);
-        const std::array<std::uint32_t, 4> rootKeys = {keyNumber(versionKey), keyNumber(archiverKey), keyNumber(topKey),
-                                                       keyNumber(objectsRootKey)};
+        const std::uint32_t rootKeys[] = {keyNumber(versionKey), keyNumber(archiverKey), keyNumber(topKey),
+                                          keyNumber(objectsRootKey)};
         for (const auto number : entries) {
             if (number == kPending) failed = true;
         }
         if (failed) return std::nullopt;
         const auto objects = array(entries.data(), entries.size());
-        const std::array<std::uint32_t, 4> rootValues = {version, archiver, top, objects};
+        const std::uint32_t rootValues[] = {version, archiver, top, objects};
         const auto root = writer.dictionary(4);
         for (std::size_t i = 0; i < 4; ++i) {
             writer.setReference(root, i, rootKeys[i]);
@@ -599,42 +700,38 @@ struct KeyedArchiver::State {
 KeyedArchiver::KeyedArchiver() : s_(std::make_unique<State>(*this)) {}
 KeyedArchiver::~KeyedArchiver() = default;
 
-void KeyedArchiver::encodeBool(std::string_view key, bool value) {
-    const auto keyNumber = s_->keyOf(key);
-    s_->set(keyNumber, static_cast<std::uint32_t>(s_->writer.boolean(value)));
-}
+void KeyedArchiver::encodeBool(std::string_view key, bool value) { s_->set(s_->keyOf(key), FieldKind::Bool, value ? 1 : 0); }
 void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value) { encodeInt64(key, value); }
 void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) {
-    s_->setScalar(s_->keyOf(key), static_cast<std::uint64_t>(value), false);
+    s_->set(s_->keyOf(key), FieldKind::Integer, static_cast<std::uint64_t>(value));
 }
 void KeyedArchiver::encodeDouble(std::string_view key, double value) {
-    s_->setScalar(s_->keyOf(key), std::bit_cast<std::uint64_t>(value), true);
+    s_->set(s_->keyOf(key), FieldKind::Real, std::bit_cast<std::uint64_t>(value));
 }
 void KeyedArchiver::encodeText(std::string_view key, const std::string& value) {
     const auto keyNumber = s_->keyOf(key);
-    s_->setReference(keyNumber, s_->textEntry(keyNumber, value));
+    s_->set(keyNumber, FieldKind::Reference, s_->textEntry(keyNumber, value));
 }
+// The value first, then its field: encoding a value may add and leave frames.
 void KeyedArchiver::encodeData(std::string_view key, const Data& value) {
     const auto ref = s_->dataRef(value);
-    s_->setReference(s_->keyOf(key), ref);
+    s_->set(s_->keyOf(key), FieldKind::Reference, ref);
 }
 void KeyedArchiver::encodeDate(std::string_view key, Date value) {
     const auto ref = s_->dateRef(value);
-    s_->setReference(s_->keyOf(key), ref);
+    s_->set(s_->keyOf(key), FieldKind::Reference, ref);
 }
-
 void KeyedArchiver::encodeDate(std::string_view key, const std::optional<Date>& value) {
     const auto ref = value ? s_->dateRef(*value) : 0;
-    s_->setReference(s_->keyOf(key), ref);
+    s_->set(s_->keyOf(key), FieldKind::Reference, ref);
 }
 void KeyedArchiver::encodeObject(std::string_view key, const std::shared_ptr<Object>& object) {
-    const auto ref = object ? s_->objectRef(object) : 0;   // before the field is set: encoding adds and leaves frames
-    s_->setReference(s_->keyOf(key), ref);
+    const auto ref = object ? s_->objectRef(object) : 0;
+    s_->set(s_->keyOf(key), FieldKind::Reference, ref);
 }
-
 void KeyedArchiver::encodeValue(std::string_view key, const Value& value) {
     const auto ref = s_->ref(value);
-    s_->setReference(s_->keyOf(key), ref);
+    s_->set(s_->keyOf(key), FieldKind::Reference, ref);
 }
 
 std::optional<Data> KeyedArchiver::finish(plist::Format format) const {
