@@ -50,6 +50,18 @@ std::pair<std::uint64_t, std::uint64_t> endsOf(std::string_view text) {
     return {head, tail};
 }
 
+// Whether a text of more than 16 bytes equals another of its size whose ends it shares.
+bool sameMiddle(std::string_view text, std::string_view other) {
+    if (text.size() > 32) return text == other;
+    // Up to 32 bytes: the second and the last but one eight, overlapping where shorter.
+    std::uint64_t a[2], b[2];
+    std::memcpy(&a[0], text.data() + 8, 8);
+    std::memcpy(&a[1], text.data() + text.size() - 16, 8);
+    std::memcpy(&b[0], other.data() + 8, 8);
+    std::memcpy(&b[1], other.data() + other.size() - 16, 8);
+    return a[0] == b[0] && a[1] == b[1];
+}
+
 }  // namespace
 
 // ---- KeyedArchiver
@@ -286,7 +298,8 @@ struct KeyedArchiver::State {
         const std::type_info* type;
         std::string name;
         bool archivable;
-        std::uint32_t classRef = 0;   // 0 until written
+        std::ptrdiff_t archivableAt;   // of the ArchivableObject within the Object: the same for every object of a type
+        std::uint32_t classRef = 0;    // 0 until written
     };
     std::vector<KnownType> knownTypes;
     AddressNumbers objectRefs;
@@ -322,7 +335,7 @@ struct KeyedArchiver::State {
         auto& held = heldKeys[mixedBits(reinterpret_cast<std::uintptr_t>(key.data()) ^ key.size()) % heldKeys.size()];
         const auto [head, tail] = endsOf(key);
         if (held.data == key.data() && held.size == key.size() && held.head == head && held.tail == tail &&
-            (key.size() <= 16 || keyTexts[held.key] == key)) {
+            (key.size() <= 16 || sameMiddle(key, keyTexts[held.key]))) {
             return held.key;
         }
         auto known = keys.find(key);
@@ -479,11 +492,11 @@ struct KeyedArchiver::State {
         return static_cast<std::uint32_t>(self);
     }
 
-    // An array of the writer's objects, every `step`th of `numbers`.
-    std::uint32_t array(const std::uint32_t* numbers, std::size_t count, std::size_t step = 1) {
+    // An array of the writer's objects, every `step`th of `numbers` from `first`.
+    std::uint32_t array(const std::uint32_t* numbers, std::size_t count, std::size_t step = 1, std::size_t first = 0) {
         const auto self = writer.array(count);
         const auto references = writer.referencesAt(self);
-        for (std::size_t i = 0; i < count; ++i) writer.setReferenceAt(references, i, numbers[i * step]);
+        for (std::size_t i = 0; i < count; ++i) writer.setReferenceAt(references, i, numbers[first + i * step]);
         return static_cast<std::uint32_t>(self);
     }
 
@@ -506,7 +519,7 @@ struct KeyedArchiver::State {
 
     // Objects of the type: their class name (asked once a type), whether they are archived (the
     // dynamic type itself must be registered, as an unregistered subclass would read back as another
-    // class), and their class.
+    // class, and archivable), and their class.
     KnownType& knownType(const Object& object) {
         const std::type_info& type = typeid(object);
         for (auto& known : knownTypes) {
@@ -514,8 +527,12 @@ struct KeyedArchiver::State {
         }
         const std::string_view name = object.className();
         const auto& registry = ClassRegistry::instance();
-        const bool archivable = !registry.nameOf(type).empty() && registry.canCreate(name);
-        return knownTypes.emplace_back(KnownType{&type, std::string(name), archivable});
+        const auto* archivableObject = dynamic_cast<const ArchivableObject*>(&object);
+        const bool archivable = archivableObject && !registry.nameOf(type).empty() && registry.canCreate(name);
+        const std::ptrdiff_t at = archivableObject ? reinterpret_cast<const char*>(archivableObject) -
+                                                         reinterpret_cast<const char*>(&object)
+                                                   : 0;
+        return knownTypes.emplace_back(KnownType{&type, std::string(name), archivable, at});
     }
 
     std::uint32_t objectRef(const std::shared_ptr<Object>& object) {
@@ -525,12 +542,13 @@ struct KeyedArchiver::State {
             return 0;
         }
         if (const auto known = objectRefs.find(address)) return static_cast<std::uint32_t>(*known);
-        const auto* archivableObject = dynamic_cast<const ArchivableObject*>(address);
-        KnownType* known = archivableObject ? &knownType(*address) : nullptr;
-        if (!known || !known->archivable) {
+        KnownType* known = &knownType(*address);
+        if (!known->archivable) {
             failed = true;
             return 0;
         }
+        const auto* archivableObject =
+            reinterpret_cast<const ArchivableObject*>(reinterpret_cast<const char*>(address) + known->archivableAt);
         const auto ref = pending();
         retained.push_back(object);
         encoding.push_back(address);
@@ -593,7 +611,7 @@ struct KeyedArchiver::State {
         const auto step = dictionary ? 2 : 1;
         // A dictionary's keys, then its values.
         const auto first = array(list.data(), count, step);
-        const auto second = dictionary ? array(list.data() + 1, count, step) : 0;
+        const auto second = dictionary ? array(list.data(), count, step, 1) : 0;
         const ArchiveField fields[] = {{uid(classRef), classKey, FieldKind::Written},
                                        {first, dictionary ? keysKey : objectsKey, FieldKind::Written},
                                        {second, objectsKey, FieldKind::Written}};

@@ -1,6 +1,6 @@
 // The list file of everyFormOfRecord() of stored_cache_damage_test.cpp with media type 3, as the
 // store wrote it while the keyed archiver still built the archive as a tree of values before
-// writing it: a cache file of an earlier version, and the bytes the store must go on writing.
+// writing it: a cache file of an earlier version, which the store must go on reading.
 #pragma once
 
 inline constexpr const char* kListFileWrittenBefore =

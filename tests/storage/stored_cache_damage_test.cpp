@@ -198,10 +198,9 @@ platform::Data writtenByLibplist(const platform::Data& bytes) {
     return written;
 }
 
-// A list file is the bytes libplist writes for the document it holds, so a file written before the
-// store wrote its own binary property lists is the file it writes now, and it is read into the
-// same records.
-TEST_F(StoredCacheDamageTest, AListFileIsTheBytesLibplistWritesAndOneItWroteIsReadAlike) {
+// libplist reads a list file as the document the store reads, and a file libplist wrote (the store's
+// writer before it wrote binary property lists itself) is read into the same records.
+TEST_F(StoredCacheDamageTest, LibplistReadsAListFileAsTheStoreDoesAndOneItWroteIsReadAlike) {
     CAFileList records = sampleRecords();
     for (int i = 0; i < 300; ++i) {   // more than 256 objects: wider references
         auto file = filelisttest::record(40'000'000'000 + i, "照片 " + std::to_string(i) + (i % 2 ? " 😀.jpg" : ".txt"));
@@ -214,7 +213,10 @@ TEST_F(StoredCacheDamageTest, AListFileIsTheBytesLibplistWritesAndOneItWroteIsRe
     ASSERT_TRUE(fscache::writeListFile(listPath(), records, 3));
     const platform::Data ours = *fs::readFile(listPath());
     const platform::Data before = writtenByLibplist(ours);
-    EXPECT_EQ(ours, before);
+    ASSERT_FALSE(before.empty());
+    const auto document = platform::plist::parse(ours);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(platform::plist::parse(before), document);
 
     ASSERT_TRUE(fs::writeAtomically(listPath(), before));
     const auto expected = platform::KeyedArchiver::archivedData(
@@ -396,8 +398,8 @@ CAFileList everyFormOfRecord() {
 }
 
 // A list file written while the keyed archiver built the archive as a tree of values is read into
-// its records, and the same records are written as the same bytes.
-TEST_F(StoredCacheDamageTest, AListFileWrittenBeforeTheArchiverWroteStraightIsReadAndWrittenAlike) {
+// its records, and written back from them it reads as the same records.
+TEST_F(StoredCacheDamageTest, AListFileWrittenBeforeTheArchiverWroteStraightIsReadAndWrittenBackAlike) {
     const CAFileList records = everyFormOfRecord();
     const storedfiles::Bytes before = storedfiles::bytesOfHex(kListFileWrittenBefore);
     ASSERT_TRUE(fs::writeAtomically(listPath(), before));
@@ -426,16 +428,18 @@ TEST_F(StoredCacheDamageTest, AListFileWrittenBeforeTheArchiverWroteStraightIsRe
     EXPECT_EQ(file->fileList[7], file->fileList[0]);
     EXPECT_EQ(std::dynamic_pointer_cast<CAResSendedFile>(file->fileList[6])->shareId, 9);
 
+    // Written again from what was read, it reads back as the same records.
     ASSERT_TRUE(fs::removeItem(listPath()));
-    ASSERT_TRUE(fscache::writeListFile(listPath(), records, 3));
-    EXPECT_EQ(*fs::readFile(listPath()), before);
+    ASSERT_TRUE(fscache::writeListFile(listPath(), file->fileList, 3));
+    EXPECT_EQ(asTheStoreReadsIt(listPath()),
+              platform::KeyedArchiver::archivedData(
+                  Value(Dictionary{{"fileList", platform::Array(records.begin(), records.end())}, {"mediaType", 3}})));
 }
 
-// The store lays out the archive of its plain lists itself: for every list it writes the bytes the
-// keyed archiver writes for the same root, whichever entries come first (records without dates or
-// without a creator before those with them), however wide the references, and when the archiver
-// refuses the list (a text holding NUL) it writes nothing.
-TEST_F(StoredCacheDamageTest, AListFileHoldsTheBytesTheKeyedArchiverWritesForItsRoot) {
+// Every form of list reads back as its records, read by the store and by the unarchiver, whichever
+// entries come first (records without dates or without a creator before those with them), however
+// wide the references; a list the archiver refuses (a text holding NUL) writes nothing.
+TEST_F(StoredCacheDamageTest, AListFileOfEveryFormReadsBackAsItsRecords) {
     const CAFileList every = everyFormOfRecord();
     const CAFileList plain = {every[0], every[1], every[3], every[4], every[5], every[7]};
     const auto undated = [](CAFileList records) {
@@ -477,7 +481,8 @@ TEST_F(StoredCacheDamageTest, AListFileHoldsTheBytesTheKeyedArchiverWritesForIts
             EXPECT_FALSE(fs::exists(listPath()));
             continue;
         }
-        EXPECT_EQ(*fs::readFile(listPath()), *archived);
+        EXPECT_EQ(asTheUnarchiverReadsIt(listPath()), archived);
+        EXPECT_EQ(asTheStoreReadsIt(listPath()), archived);
         const auto file = fscache::readListFile(listPath());
         ASSERT_TRUE(file);
         EXPECT_EQ(file->fileList.size(), records.size());

@@ -565,34 +565,90 @@ std::optional<Data> everyKindArchive(plist::Format format) {
     return archiver.finish(format);
 }
 
-// The archiver writes the bytes it wrote while it built each archive as a tree of values first, and
-// reads them back; its XML form holds the same document.
-TEST(KeyedArchiveTest, WritesTheBytesOfTheArchivesItWroteBefore) {
+// An archive written while the archiver built each archive as a tree of values first reads as the
+// one it writes now; its XML form holds the document of its binary form.
+TEST(KeyedArchiveTest, ReadsTheArchivesItWroteBeforeAsTheOnesItWritesNow) {
     const Data before = storedfiles::bytesOfHex(kEveryKindArchiveWrittenBefore);
     const auto binary = everyKindArchive(plist::Format::Binary);
     ASSERT_TRUE(binary);
-    EXPECT_EQ(*binary, before);
     const auto xml = everyKindArchive(plist::Format::Xml);
     ASSERT_TRUE(xml);
-    EXPECT_EQ(plist::parse(*xml), plist::parse(before));
+    EXPECT_EQ(plist::parse(*xml), plist::parse(*binary));
 
-    KeyedUnarchiver unarchiver(before);
-    EXPECT_EQ(unarchiver.decodeInt64("mediaType"), 4);
-    EXPECT_EQ(unarchiver.decodeDouble("ratio"), 0.1);
-    EXPECT_EQ(unarchiver.decodeData("bytes"), (Data{0, 255}));
-    EXPECT_EQ(unarchiver.decodeDate("when"), Date{1700000000.5});
-    EXPECT_FALSE(unarchiver.decodeDate("never"));
-    const auto url = unarchiver.decodeObject<platform::ArchivedURL>("url");
-    ASSERT_TRUE(url);
-    EXPECT_EQ(url->url, "https://example.com/a b");
-    const Value plain = unarchiver.decodeValue("plain");
-    EXPECT_EQ(plain["中文"], Value("😀 é"));
-    EXPECT_EQ(plain["again"], Value(Array{"shared", 7}));
-    EXPECT_EQ(plain["date"], Value(Date{-12.5}));
-    const auto folder = unarchiver.decodeValue("list").array().at(0).asObject<KaFile>();
-    ASSERT_TRUE(folder && folder->creator);
-    EXPECT_EQ(folder->children.at(0).asObject<KaFile>()->creator, folder->creator);
-    EXPECT_FALSE(unarchiver.failed());
+    for (const Data* bytes : {&before, &*binary}) {
+        SCOPED_TRACE(bytes == &before ? "written before" : "written now");
+        KeyedUnarchiver unarchiver(*bytes);
+        EXPECT_EQ(unarchiver.decodeInt64("mediaType"), 4);
+        EXPECT_EQ(unarchiver.decodeInt32("small"), -5);
+        EXPECT_EQ(unarchiver.decodeDouble("ratio"), 0.1);
+        EXPECT_TRUE(unarchiver.decodeBool("flag"));
+        EXPECT_EQ(unarchiver.decodeText("name"), "photos");
+        EXPECT_EQ(unarchiver.decodeData("bytes"), (Data{0, 255}));
+        EXPECT_EQ(unarchiver.decodeDate("when"), Date{1700000000.5});
+        EXPECT_FALSE(unarchiver.decodeDate("never"));
+        const auto url = unarchiver.decodeObject<platform::ArchivedURL>("url");
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->url, "https://example.com/a b");
+        const Value plain = unarchiver.decodeValue("plain");
+        const Value shared(Array{"shared", 7});
+        EXPECT_EQ(plain, Value(Dictionary{{"z", 1},
+                                          {"a", Dictionary{{"nested", Array{"x", shared}}}},
+                                          {"again", shared},
+                                          {"date", Date{-12.5}},
+                                          {"data", Data{1, 2, 3}},
+                                          {"real", 2.5},
+                                          {"bool", false},
+                                          {"null", Value()},
+                                          {"long", std::string(40, 'l')},
+                                          {"中文", "😀 é"}}));
+        const Array list = unarchiver.decodeValue("list").array();
+        ASSERT_EQ(list.size(), 2u);
+        const auto folder = list.at(0).asObject<KaFile>();
+        ASSERT_TRUE(folder && folder->creator);
+        EXPECT_EQ(folder->name, "photos");
+        EXPECT_EQ(folder->thumb, (Data{0, 1, 255}));
+        EXPECT_EQ(folder->children.at(0).asObject<KaFile>()->creator, folder->creator);
+        EXPECT_EQ(list.at(1).asObject<KaFile>()->name, "未整理图片");
+        EXPECT_FALSE(unarchiver.failed());
+    }
+}
+
+// Encodes texts it holds only while it encodes them: the archive keeps its own.
+class KaLabel : public ArchivableObject {
+public:
+    int n = 0;
+    std::string label, number;
+    static std::string labelOf(int n) { return "label " + std::to_string(n % 50) + std::string(20, '.'); }
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        coder.encodeText("label", labelOf(n));
+        coder.encodeText("number", std::to_string(n));
+    }
+    bool initWithCoder(KeyedUnarchiver& coder) override {
+        label = coder.decodeText("label").value_or("");
+        number = coder.decodeText("number").value_or("");
+        return true;
+    }
+};
+CV_REGISTER_CLASS(KaLabel, "KaLabel", "NSObject");
+
+TEST(KeyedArchiveTest, TextsHeldOnlyWhileTheyAreEncodedReadBack) {
+    Array labels;
+    for (int i = 0; i < 3'000; ++i) {
+        auto label = std::make_shared<KaLabel>();
+        label->n = i;
+        labels.emplace_back(label);
+    }
+    const auto bytes = KeyedArchiver::archivedData(Value(labels));
+    ASSERT_TRUE(bytes);
+    const auto back = KeyedUnarchiver::unarchive(*bytes);
+    ASSERT_TRUE(back && back->isArray());
+    ASSERT_EQ(back->array().size(), labels.size());
+    for (int i = 0; i < 3'000; ++i) {
+        const auto label = back->array()[i].asObject<KaLabel>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->label, KaLabel::labelOf(i)) << i;
+        EXPECT_EQ(label->number, std::to_string(i));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // everyKindArchive() of keyed_archive_test.cpp in binary form, as the archiver wrote it while it
-// still built the archive as a tree of values before writing it: the bytes it must go on writing.
+// still built the archive as a tree of values before writing it: an archive it must go on reading.
 #pragma once
 
 inline constexpr const char* kEveryKindArchiveWrittenBefore =
