@@ -193,18 +193,17 @@ void BinaryWriter::reserveLike(const Tally& before, std::size_t times) {
     reals_.reserve(now.reals + times * (now.reals - before.reals));
 }
 
-std::string_view BinaryWriter::kept(std::string_view text) {
-    constexpr std::size_t kBlock = 64 * 1024;
-    if (text.size() > textLeft_) {
+std::string_view TextCopies::keep(std::string_view text) {
+    if (text.size() > left_) {
         const std::size_t size = std::max(kBlock, text.size());
-        textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        nextText_ = textBlocks_.back().get();
-        textLeft_ = size;
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        next_ = blocks_.back().get();
+        left_ = size;
     }
-    if (!text.empty()) std::memcpy(nextText_, text.data(), text.size());
-    const std::string_view copy(nextText_, text.size());
-    nextText_ += text.size();
-    textLeft_ -= text.size();
+    if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+    const std::string_view copy(next_, text.size());
+    next_ += text.size();
+    left_ -= text.size();
     return copy;
 }
 
@@ -295,7 +294,7 @@ std::optional<std::uint64_t> BinaryWriter::textOf(bool key, std::string_view val
         if (textNumbers_[place] == kRefused) return std::nullopt;
         return textNumbers_[place];
     }
-    views_.push_back(copyTexts_ ? kept(value) : value);
+    views_.push_back(copyTexts_ ? copies_.keep(value) : value);
     const bool ascii = bplist::isAscii(value);
     // Ill-formed UTF-8 (an overlong form, a surrogate, past U+10FFFF, cut short) has no UTF-16 form
     // the reader takes back: refused, and remembered as refused.

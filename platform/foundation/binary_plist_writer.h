@@ -23,6 +23,18 @@
 
 namespace platform::plist {
 
+// Copies of texts in blocks that never move, so that views of them stay valid.
+class TextCopies {
+public:
+    std::string_view keep(std::string_view text);
+
+private:
+    static constexpr std::size_t kBlock = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 class BinaryWriter {
 public:
     BinaryWriter();
@@ -162,8 +174,6 @@ private:
     Data relaid(unsigned refSize);
     // References one byte wider, before the object they cannot number is added.
     void widen();
-    // A text's own copy, where copyTexts() asks for one.
-    std::string_view kept(std::string_view text);
 
     // "bplist00" and the objects as they are added (used_ bytes), references refSize_ bytes wide;
     // zeros after them, up to its size.
@@ -179,9 +189,7 @@ private:
     HashedNumbers integers_, reals_, dates_, uids_, texts_, keys_;
     std::vector<std::string_view> views_;
     bool copyTexts_ = false;
-    std::vector<std::unique_ptr<char[]>> textBlocks_;   // copies of texts, which never move
-    char* nextText_ = nullptr;
-    std::size_t textLeft_ = 0;
+    TextCopies copies_;
     std::vector<std::uint32_t> textNumbers_;   // the object number of each of views_; kRefused for ill-formed text
     static constexpr std::uint32_t kRefused = 0xFFFFFFFF;
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true

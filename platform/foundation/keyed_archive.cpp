@@ -83,31 +83,19 @@ std::vector<std::string> archivedClassNames(std::string_view name) {
 // reused from one object to the next.
 namespace {
 
-// Keys copied into blocks that never move, so that their views stay valid.
+// Keys, each copied once.
 class ArchiveKeys {
 public:
     std::uint32_t add(std::string_view text) {
-        if (text.size() > left_) {
-            const std::size_t size = std::max(kBlock, text.size());
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-            next_ = blocks_.back().get();
-            left_ = size;
-        }
-        if (!text.empty()) std::memcpy(next_, text.data(), text.size());
-        views_.emplace_back(next_, text.size());
-        next_ += text.size();
-        left_ -= text.size();
+        views_.push_back(copies_.keep(text));
         return static_cast<std::uint32_t>(views_.size() - 1);
     }
     std::string_view operator[](std::uint64_t index) const { return views_[index]; }
     std::size_t size() const { return views_.size(); }
 
 private:
-    static constexpr std::size_t kBlock = 4 * 1024;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    plist::TextCopies copies_;
     std::vector<std::string_view> views_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
 };
 
 // Numbers by address.

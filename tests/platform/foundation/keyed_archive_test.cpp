@@ -536,22 +536,27 @@ TEST(KeyedArchiveTest, SeededDamageKeepsEveryUntouchedEntry) {
     }
 }
 
+// Plain values of every kind, a container shared in memory, texts of every width.
+Value plainOfEveryKind(const Value& shared) {
+    return Value(Dictionary{{"z", 1},
+                            {"a", Dictionary{{"nested", Array{"x", shared}}}},
+                            {"again", shared},
+                            {"date", Date{-12.5}},
+                            {"data", Data{1, 2, 3}},
+                            {"real", 2.5},
+                            {"bool", false},
+                            {"null", Value()},
+                            {"long", std::string(40, 'l')},
+                            {"中文", "😀 é"}});
+}
+
 // Everything the archiver writes, in one archive: objects nested and shared, plain values of every
 // kind, a container shared in memory, texts of every width, a key encoded again.
 std::optional<Data> everyKindArchive(plist::Format format) {
     KeyedArchiver archiver;
     const Value shared(Array{"shared", 7});
     archiver.encodeValue("list", sampleList());
-    archiver.encodeValue("plain", Value(Dictionary{{"z", 1},
-                                                   {"a", Dictionary{{"nested", Array{"x", shared}}}},
-                                                   {"again", shared},
-                                                   {"date", Date{-12.5}},
-                                                   {"data", Data{1, 2, 3}},
-                                                   {"real", 2.5},
-                                                   {"bool", false},
-                                                   {"null", Value()},
-                                                   {"long", std::string(40, 'l')},
-                                                   {"中文", "😀 é"}}));
+    archiver.encodeValue("plain", plainOfEveryKind(shared));
     archiver.encodeInt64("mediaType", 3);
     archiver.encodeInt32("small", -5);
     archiver.encodeDouble("ratio", 0.1);
@@ -589,18 +594,7 @@ TEST(KeyedArchiveTest, ReadsTheArchivesItWroteBeforeAsTheOnesItWritesNow) {
         const auto url = unarchiver.decodeObject<platform::ArchivedURL>("url");
         ASSERT_TRUE(url);
         EXPECT_EQ(url->url, "https://example.com/a b");
-        const Value plain = unarchiver.decodeValue("plain");
-        const Value shared(Array{"shared", 7});
-        EXPECT_EQ(plain, Value(Dictionary{{"z", 1},
-                                          {"a", Dictionary{{"nested", Array{"x", shared}}}},
-                                          {"again", shared},
-                                          {"date", Date{-12.5}},
-                                          {"data", Data{1, 2, 3}},
-                                          {"real", 2.5},
-                                          {"bool", false},
-                                          {"null", Value()},
-                                          {"long", std::string(40, 'l')},
-                                          {"中文", "😀 é"}}));
+        EXPECT_EQ(unarchiver.decodeValue("plain"), plainOfEveryKind(Value(Array{"shared", 7})));
         const Array list = unarchiver.decodeValue("list").array();
         ASSERT_EQ(list.size(), 2u);
         const auto folder = list.at(0).asObject<KaFile>();
