@@ -82,7 +82,8 @@ public:
     void encodeObject(std::string_view key, const std::shared_ptr<Object>& object);
 
     // The archive of everything encoded at the top level; nullopt when some object could not be
-    // encoded (not archivable, or its class cannot be created by name).
+    // encoded (not archivable, or its class cannot be created by name). Encoding ends at the first
+    // call: a later one gives the same archive, in any format.
     std::optional<Data> finish(plist::Format format = plist::Format::Binary) const;
 
     // `root` archived under the key "root".
