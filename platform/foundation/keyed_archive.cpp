@@ -607,6 +607,44 @@ struct KeyedArchiver::State {
         return record(fields, dictionary ? 3 : 2);
     }
 
+    // An array of `count` elements, element(i) giving the reference of each and objectAt(i) the object
+    // it holds, if any.
+    template <class Element, class ObjectAt>
+    std::uint32_t arrayRef(std::size_t count, Element&& element, ObjectAt&& objectAt) {
+        const auto slot = pending();
+        const auto arrayClassRef = classRef(arrayClass, "NSArray");
+        const std::size_t at = takeList();
+        const Growth before = growth();
+        for (std::size_t i = 0; i < count; ++i) {
+            // The objects of a large array lie anywhere in memory: loaded a few ahead.
+            if (i + kObjectsAhead < count) {
+                if (const Object* later = objectAt(i + kObjectsAhead)) {
+                    const char* const bytes = reinterpret_cast<const char*>(later);
+                    for (std::size_t b = 0; b < kPrefetchedBytes; b += 64) __builtin_prefetch(bytes + b);
+                    objectRefs.prefetch(later);
+                }
+            }
+            const auto reference = element(i);
+            lists[at].push_back(reference);
+            if (i == 0) reserveLike(before, count - 1);
+        }
+        entries[slot] = containerRecord(arrayClassRef, false);
+        return slot;
+    }
+
+    std::uint32_t objectsRef(const void* items, std::size_t count, AddressAt addressAt, ObjectAt objectAt) {
+        if (count == 0 && emptyArray) return emptyArray;
+        const auto slot = arrayRef(
+            count,
+            [&](std::size_t i) -> std::uint32_t {
+                if (!addressAt(items, i)) return 0;
+                return objectRef(objectAt(items, i));
+            },
+            [&](std::size_t i) { return addressAt(items, i); });
+        if (count == 0) emptyArray = slot;
+        return slot;
+    }
+
     std::uint32_t ref(const Value& value) {
         switch (value.type()) {
         case Value::Type::Null: return 0;
@@ -617,22 +655,9 @@ struct KeyedArchiver::State {
             const std::size_t count = elements->size();
             if (count == 0 && emptyArray) return emptyArray;
             if (const auto known = containerRefs.find(elements)) return static_cast<std::uint32_t>(*known);
-            const auto slot = pending();
-            const auto arrayClassRef = classRef(arrayClass, "NSArray");
-            const std::size_t at = takeList();
-            const Growth before = growth();
-            for (std::size_t i = 0; i < count; ++i) {
-                // The objects of a large array lie anywhere in memory: loaded a few ahead.
-                if (i + kObjectsAhead < count && (*elements)[i + kObjectsAhead].isObject()) {
-                    const char* const later = reinterpret_cast<const char*>((*elements)[i + kObjectsAhead].object().get());
-                    for (std::size_t b = 0; b < kPrefetchedBytes; b += 64) __builtin_prefetch(later + b);
-                    objectRefs.prefetch(later);
-                }
-                const auto element = ref((*elements)[i]);
-                lists[at].push_back(element);
-                if (i == 0) reserveLike(before, count - 1);
-            }
-            entries[slot] = containerRecord(arrayClassRef, false);
+            const auto slot = arrayRef(
+                count, [&](std::size_t i) { return ref((*elements)[i]); },
+                [&](std::size_t i) { return (*elements)[i].isObject() ? (*elements)[i].object().get() : nullptr; });
             if (count == 0) emptyArray = slot;
             else shared(value, elements, slot);
             return slot;
@@ -733,6 +758,11 @@ void KeyedArchiver::encodeDate(std::string_view key, const std::optional<Date>& 
 }
 void KeyedArchiver::encodeObject(std::string_view key, const std::shared_ptr<Object>& object) {
     const auto ref = object ? s_->objectRef(object) : 0;
+    s_->set(s_->keyOf(key), FieldKind::Reference, ref);
+}
+void KeyedArchiver::encodeObjectList(std::string_view key, const void* items, std::size_t count, AddressAt addressAt,
+                                     ObjectAt objectAt) {
+    const auto ref = s_->objectsRef(items, count, addressAt, objectAt);
     s_->set(s_->keyOf(key), FieldKind::Reference, ref);
 }
 void KeyedArchiver::encodeValue(std::string_view key, const Value& value) {

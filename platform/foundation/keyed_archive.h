@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "object.h"
@@ -80,6 +81,25 @@ public:
     void encodeDate(std::string_view key, const std::optional<Date>& value);
     void encodeValue(std::string_view key, const Value& value);
     void encodeObject(std::string_view key, const std::shared_ptr<Object>& object);
+    // A list of objects, archived as encodeValue archives an array of them (a null one as "$null"),
+    // without a value made of it.
+    template <class T>
+    void encodeObjects(std::string_view key, const std::vector<std::shared_ptr<T>>& objects) {
+        static_assert(std::is_base_of_v<Object, T>);
+        encodeObjectList(key, objects.data(), objects.size(),
+                         [](const void* items, std::size_t i) -> const Object* {
+                             return static_cast<const std::shared_ptr<T>*>(items)[i].get();
+                         },
+                         [](const void* items, std::size_t i) -> std::shared_ptr<Object> {
+                             return static_cast<const std::shared_ptr<T>*>(items)[i];
+                         });
+    }
+    // A missing list is stored as null.
+    template <class T>
+    void encodeObjects(std::string_view key, const std::optional<std::vector<std::shared_ptr<T>>>& objects) {
+        if (objects) encodeObjects(key, *objects);
+        else encodeValue(key, Value());
+    }
 
     // The archive of everything encoded at the top level; nullopt when some object could not be
     // encoded (not archivable, or its class cannot be created by name). Encoding ends at the first
@@ -92,6 +112,11 @@ public:
     static bool archiveToFile(const std::string& path, const Value& root);
 
 private:
+    using AddressAt = const Object* (*)(const void* items, std::size_t i);
+    using ObjectAt = std::shared_ptr<Object> (*)(const void* items, std::size_t i);
+    void encodeObjectList(std::string_view key, const void* items, std::size_t count, AddressAt addressAt,
+                          ObjectAt objectAt);
+
     struct State;
     std::unique_ptr<State> s_;
 };

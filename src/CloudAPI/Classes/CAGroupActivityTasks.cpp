@@ -11,15 +11,6 @@ using platform::XmlNode;
 
 // --- Archives
 
-template <class T>
-platform::Value listValue(const std::optional<std::vector<std::shared_ptr<T>>>& list) {
-    if (!list) return {};
-    platform::Array items;
-    items.reserve(list->size());
-    for (const auto& item : *list) items.emplace_back(std::shared_ptr<platform::Object>(item));
-    return platform::Value(std::move(items));
-}
-
 // The archived list of objects of class T; a foreign entry fails the archive.
 template <class T>
 std::optional<std::vector<std::shared_ptr<T>>> decodeList(platform::KeyedUnarchiver& coder, std::string_view key) {
@@ -192,7 +183,7 @@ void CAResGroupSpaceRecode::encodeWithCoder(platform::KeyedArchiver& coder) cons
     coder.encodeText("Key_GroupSpace_LastOpTime", lastOpTime);
     coder.encodeDouble("Key_GroupSpace_Amount", static_cast<double>(amount));
     coder.encodeObject("Key_GroupSpace_User", user);
-    coder.encodeValue("Key_GroupSpace_List", listValue(files));
+    coder.encodeObjects("Key_GroupSpace_List", files);
     coder.encodeText("groupFilePath", groupFilePath);
 }
 
@@ -217,7 +208,7 @@ void CAResNewGroupSpaceRecode::encodeWithCoder(platform::KeyedArchiver& coder) c
     coder.encodeText("Key_GroupSpace_LastOpTime", opTime);
     coder.encodeDouble("Key_GroupSpace_Amount", static_cast<double>(fileAmount));
     coder.encodeObject("Key_GroupSpace_User", user);
-    coder.encodeValue("Key_GroupSpace_List", listValue(files));
+    coder.encodeObjects("Key_GroupSpace_List", files);
 }
 
 bool CAResNewGroupSpaceRecode::initWithCoder(platform::KeyedUnarchiver& coder) {
@@ -234,7 +225,7 @@ void CAResGroupSpaceFiles::encodeWithCoder(platform::KeyedArchiver& coder) const
     coder.encodeDouble("Key_GroupSpace_MaxTimeStamp", static_cast<double>(maxTimeStamp));
     coder.encodeDouble("Key_GroupSpace_MinTimeStamp", static_cast<double>(minTimeStamp));
     coder.encodeDouble("Key_GroupSpace_Amount", static_cast<double>(amount));
-    coder.encodeValue("Key_GroupSpace_List", listValue(files));
+    coder.encodeObjects("Key_GroupSpace_List", files);
 }
 
 bool CAResGroupSpaceFiles::initWithCoder(platform::KeyedUnarchiver& coder) {

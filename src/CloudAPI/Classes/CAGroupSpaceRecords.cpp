@@ -36,18 +36,6 @@ void encodeReal(KeyedArchiver& coder, std::string_view key, std::int64_t value) 
     coder.encodeDouble(key, static_cast<double>(value));
 }
 
-template <class T>
-void encodeRecordList(KeyedArchiver& coder, std::string_view key, const std::optional<CAList<T>>& list) {
-    if (!list) {
-        coder.encodeValue(key, {});
-        return;
-    }
-    platform::Array array;
-    array.reserve(list->size());
-    for (const auto& entry : *list) array.emplace_back(std::shared_ptr<platform::Object>(entry));
-    coder.encodeValue(key, platform::Value(std::move(array)));
-}
-
 // The archived array of T; an entry of another kind fails the archive.
 template <class T>
 std::optional<CAList<T>> decodeRecordList(KeyedUnarchiver& coder, std::string_view key) {
@@ -140,7 +128,7 @@ bool CARespGetNewGroupSpaceInfo::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespListGroupSpace::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32("Key_GroupSpace_count", count);
-    encodeRecordList(coder, "Key_GroupSpace_GroupSpaces", groupSpaces);
+    coder.encodeObjects("Key_GroupSpace_GroupSpaces", groupSpaces);
 }
 
 bool CARespListGroupSpace::initWithCoder(KeyedUnarchiver& coder) {
@@ -216,7 +204,7 @@ void CARespGetGroupSpaceInfo::encodeWithCoder(KeyedArchiver& coder) const {
     encodeText(coder, "Key_GroupSpace_creator_userAccount", cret_userAccount);
     encodeText(coder, "Key_GroupSpace_creator_nickname", cret_nickname);
     encodeText(coder, "Key_GroupSpace_creator_icon", cret_icon);
-    encodeRecordList(coder, "Key_GroupSpace_receiver", receivers);
+    coder.encodeObjects("Key_GroupSpace_receiver", receivers);
 }
 
 bool CARespGetGroupSpaceInfo::initWithCoder(KeyedUnarchiver& coder) {
@@ -279,7 +267,7 @@ bool CARespGetGroupSpaceMember_Group::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespGetGroupSpaceMember::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32("allCount", allCount);
-    encodeRecordList(coder, "allGroupMember", allGroupMember);
+    coder.encodeObjects("allGroupMember", allGroupMember);
 }
 
 bool CARespGetGroupSpaceMember::initWithCoder(KeyedUnarchiver& coder) {
@@ -311,7 +299,7 @@ bool CARespAuditMember::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespAuditGroupMemberList::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32("allAuditCount", allAuditCount);
-    encodeRecordList(coder, "allAuditGroupMember", allAuditGroupMember);
+    coder.encodeObjects("allAuditGroupMember", allAuditGroupMember);
 }
 
 bool CARespAuditGroupMemberList::initWithCoder(KeyedUnarchiver& coder) {

@@ -102,10 +102,7 @@ platform::Value photoResultValue(std::shared_ptr<platform::Object> record) {
 
 void CAAlbumFileList::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeInt64("count", count);
-    platform::Array photos;
-    photos.reserve(albumFileList.size());
-    for (const auto& photo : albumFileList) photos.emplace_back(photo);
-    coder.encodeValue("albumFileList", platform::Value(std::move(photos)));
+    coder.encodeObjects("albumFileList", albumFileList);
 }
 
 bool CAAlbumFileList::initWithCoder(platform::KeyedUnarchiver& coder) {

@@ -69,10 +69,7 @@ void CARespFile::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeText("iconMediumUrl", iconMediumUrl);
     coder.encodeText("iconLargeUrl", iconLargeUrl);
     coder.encodeText("icon600maxUrl", icon600maxUrl);
-    platform::Array children;
-    children.reserve(fileList.size());
-    for (const auto& child : fileList) children.emplace_back(child);
-    coder.encodeValue("fileList", platform::Value(std::move(children)));
+    coder.encodeObjects("fileList", fileList);
     coder.encodeInt32("mediaType", mediaType);
     coder.encodeObject("creator", creator);
     coder.encodeInt64("groupSpaceIdUseForDownload", groupSpaceIdUseForDownload);

@@ -69,10 +69,7 @@ bool CARespGetBatchUserInfo_Item::initWithCoder(platform::KeyedUnarchiver& coder
 }
 
 void CARespGetBatchUserInfo::encodeWithCoder(platform::KeyedArchiver& coder) const {
-    if (!userList) return;
-    platform::Array items;
-    for (const auto& item : *userList) items.emplace_back(item);
-    coder.encodeValue("userList", std::move(items));
+    if (userList) coder.encodeObjects("userList", *userList);
 }
 
 bool CARespGetBatchUserInfo::initWithCoder(platform::KeyedUnarchiver& coder) {

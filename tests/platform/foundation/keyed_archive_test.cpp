@@ -646,3 +646,36 @@ TEST(KeyedArchiveTest, TextsHeldOnlyWhileTheyAreEncodedReadBack) {
 }
 
 }  // namespace
+
+TEST(KeyedArchiveTest, ListsOfObjectsReadBackAsArraysOfThem) {
+    auto alice = std::make_shared<KaPerson>();
+    alice->account = "alice@example.com";
+    auto bob = std::make_shared<KaPerson>();
+    bob->account = "bob@example.com";
+    KeyedArchiver archiver;
+    archiver.encodeObjects("people", std::vector<std::shared_ptr<KaPerson>>{alice, nullptr, bob, alice});
+    archiver.encodeObjects("none", std::vector<std::shared_ptr<KaPerson>>{});
+    archiver.encodeObjects("absent", std::optional<std::vector<std::shared_ptr<KaPerson>>>{});
+    archiver.encodeObject("alice", alice);
+    const auto bytes = archiver.finish();
+    ASSERT_TRUE(bytes);
+
+    KeyedUnarchiver reader(*bytes);
+    const Value people = reader.decodeValue("people");
+    ASSERT_TRUE(people.isArray());
+    ASSERT_EQ(people.array().size(), 4u);
+    const auto first = people.array()[0].asObject<KaPerson>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->account, "alice@example.com");
+    EXPECT_TRUE(people.array()[1].isNull());
+    ASSERT_TRUE(people.array()[2].asObject<KaPerson>());
+    EXPECT_EQ(people.array()[2].asObject<KaPerson>()->account, "bob@example.com");
+    EXPECT_EQ(people.array()[3].asObject<KaPerson>(), first) << "an object listed twice comes back as one";
+    EXPECT_EQ(reader.decodeObject<KaPerson>("alice"), first);
+    const Value none = reader.decodeValue("none");
+    ASSERT_TRUE(none.isArray());
+    EXPECT_TRUE(none.array().empty());
+    EXPECT_TRUE(reader.containsKey("absent"));
+    EXPECT_TRUE(reader.decodeValue("absent").isNull());
+    EXPECT_FALSE(reader.failed());
+}
