@@ -220,21 +220,25 @@ struct KeyedArchiver::State {
     // turn), one list for each level of their nesting.
     std::vector<std::vector<std::uint32_t>> lists;
     std::size_t listDepth = 0;
-    // Entries waiting to be added: a text (its place among the texts waiting and its size) or a
-    // record (its place among the fields waiting and their count).
+    // Entries waiting to be added: a text (its copy and size) or a record (its place among the
+    // fields waiting and their count).
     struct Waiting {
-        Waiting(std::uint32_t entry, bool text, std::uint32_t size, std::uint64_t at, std::uint64_t hash)
-            : entry(entry), text(text), size(size), at(at), hash(hash) {}
+        Waiting(std::uint32_t entry, std::uint32_t size, const char* chars, std::uint64_t hash)
+            : entry(entry), text(true), size(size), chars(chars), hash(hash) {}
+        Waiting(std::uint32_t entry, std::uint32_t size, std::uint64_t at)
+            : entry(entry), text(false), size(size), at(at) {}
         std::uint32_t entry;
         bool text;
         std::uint32_t size;
-        std::uint64_t at;
-        std::uint64_t hash;   // of a text, as the writer takes it
+        const char* chars = nullptr;
+        std::uint64_t at = 0;
+        std::uint64_t hash = 0;   // of a text, as the writer takes it
     };
     static constexpr std::size_t kWaiting = 16;
     Queue<Waiting> waiting;
     Queue<ArchiveField> waitingFields;
-    Queue<char> waitingTexts;
+    // Copies of the texts the writer is handed, which stay until it writes: it needs none of its own.
+    plist::TextCopies textCopies;
     std::vector<std::uint32_t> recordNumbers;   // the keys' and values' numbers of the record being added
     // By key: the frame that set it last (by serial) and where it stands there.
     struct KeyPlace {
@@ -259,7 +263,7 @@ struct KeyedArchiver::State {
     };
     std::vector<LastScalar> lastScalars, aheadScalars;
     struct LastText {
-        std::string text;
+        std::string_view text;   // among textCopies
         std::uint32_t entry = 0;
         bool known = false;
     };
@@ -303,8 +307,6 @@ struct KeyedArchiver::State {
     std::optional<Data> archive;
 
     explicit State(KeyedArchiver& owner) : owner(owner), frames(1) {
-        // Texts wait in a queue that moves: the writer keeps its own copies.
-        writer.copyTexts();
         frames[0].reset(serials);
         classKey = keyOf(kClassKey);
         objectsKey = keyOf("NS.objects");
@@ -356,7 +358,10 @@ struct KeyedArchiver::State {
         if (!made) failed = true;
         return static_cast<std::uint32_t>(made.value_or(0));
     }
-    std::uint32_t text(std::string_view value) { return text(value, plist::BinaryWriter::textHash(value)); }
+    std::uint32_t text(std::string_view value) {
+        const std::string_view copy = textCopies.keep(value);
+        return text(copy, plist::BinaryWriter::textHash(copy));
+    }
     std::uint32_t uid(std::uint64_t entry) { return static_cast<std::uint32_t>(writer.uid(entry)); }
 
     ArchiveFrame& current() { return frames[depth]; }
@@ -393,14 +398,14 @@ struct KeyedArchiver::State {
 
     // ---- Entries waiting
 
-    // A text entry, added a few entries later.
-    std::uint32_t textEntry(std::string_view value) {
+    // A text entry, added a few entries later; `copy`, when given, gets the text's copy.
+    std::uint32_t textEntry(std::string_view value, std::string_view* copy = nullptr) {
         const auto entry = pending();
         const std::uint64_t hash = plist::BinaryWriter::textHash(value);
         writer.prefetchText(hash);
-        const std::uint64_t at = waitingTexts.end();
-        waitingTexts.append(value.begin(), value.end());
-        waiting.push(entry, true, static_cast<std::uint32_t>(value.size()), at, hash);
+        const std::string_view kept = textCopies.keep(value);
+        if (copy) *copy = kept;
+        waiting.push(entry, static_cast<std::uint32_t>(kept.size()), kept.data(), hash);
         handOver();
         return entry;
     }
@@ -408,8 +413,7 @@ struct KeyedArchiver::State {
     std::uint32_t textEntry(std::uint32_t key, std::string_view value) {
         LastText& last = lastTexts[key];
         if (last.known && last.text == value) return last.entry;
-        last.entry = textEntry(value);
-        last.text.assign(value);
+        last.entry = textEntry(value, &last.text);
         last.known = true;
         return last.entry;
     }
@@ -427,7 +431,7 @@ struct KeyedArchiver::State {
         }
         const std::uint64_t at = waitingFields.end();
         waitingFields.append(fields, fields + count);
-        waiting.push(entry, false, static_cast<std::uint32_t>(count), at, 0);
+        waiting.push(entry, static_cast<std::uint32_t>(count), at);
         handOver();
     }
 
@@ -436,8 +440,7 @@ struct KeyedArchiver::State {
         while (waiting.waiting() > leaving) {
             const Waiting& next = waiting.front();
             if (next.text) {
-                entries[next.entry] = text(std::string_view(waitingTexts.at(next.at), next.size), next.hash);
-                waitingTexts.pop(next.size);
+                entries[next.entry] = text(std::string_view(next.chars, next.size), next.hash);
             } else {
                 entries[next.entry] = record(waitingFields.at(next.at), next.size);
                 waitingFields.pop(next.size);
