@@ -294,7 +294,7 @@ std::optional<std::uint64_t> BinaryWriter::textOf(bool key, std::string_view val
         if (textNumbers_[place] == kRefused) return std::nullopt;
         return textNumbers_[place];
     }
-    views_.push_back(copyTexts_ ? copies_.keep(value) : value);
+    views_.push_back(value);
     const bool ascii = bplist::isAscii(value);
     // Ill-formed UTF-8 (an overlong form, a surrogate, past U+10FFFF, cut short) has no UTF-16 form
     // the reader takes back: refused, and remembered as refused.

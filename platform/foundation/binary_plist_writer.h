@@ -44,8 +44,7 @@ public:
 
     // Objects are added in any order, each call giving the object's number (that of an equal one
     // added before, for scalars and texts), and are written out as they are added. Texts are
-    // compared with those added before: they must stay where they are until write(), unless the
-    // writer copies them (copyTexts()).
+    // compared with those added before: they must stay where they are until write().
     std::uint64_t boolean(bool value);
     std::uint64_t integer(std::int64_t value);
     std::uint64_t real(double value);
@@ -109,8 +108,6 @@ public:
     // added: references are written in the width that count needs from the start. write() gives
     // nothing when more are added than that width numbers.
     void expectAtMost(std::size_t objects);
-    // From now on a text or key is copied when it is first added: the caller's need not stay.
-    void copyTexts() { copyTexts_ = true; }
 
     // What has been added so far, and room for `times` as much again as was added since `before`:
     // for a caller adding many alike parts, once it has added the first.
@@ -188,8 +185,6 @@ private:
     // their hash.
     HashedNumbers integers_, reals_, dates_, uids_, texts_, keys_;
     std::vector<std::string_view> views_;
-    bool copyTexts_ = false;
-    TextCopies copies_;
     std::vector<std::uint32_t> textNumbers_;   // the object number of each of views_; kRefused for ill-formed text
     static constexpr std::uint32_t kRefused = 0xFFFFFFFF;
     std::uint64_t booleans_[2] = {0, 0};   // number + 1 of false and true
