@@ -576,11 +576,11 @@ protected:
     // How gmediarender ended on a signal (its failed assertion's line, else the signal), if it did:
     // its LastChange collector is not thread-safe, and an action that meets its media pipeline's
     // change of state can abort it. One whose connection broke may not have ended yet: it is given
-    // ten seconds to. None while it runs on, or when it exited.
+    // until the hang limit. None while it runs on, or when it exited.
     std::optional<std::string> rendererCrash() {
         int status = 0;
         if (pid_ <= 0) return std::nullopt;
-        if (!runMainUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 10)) return std::nullopt;
+        if (!runMainUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return std::nullopt;
         pid_ = -1;
         if (!WIFSIGNALED(status)) return std::nullopt;
         std::ifstream in(log());
