@@ -151,19 +151,6 @@ void BinaryWriter::grow(std::size_t size) {
     out_.resize(std::max(used_ + size, std::min(out_.capacity(), out_.size() + kStep)));
 }
 
-void BinaryWriter::reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references) {
-    texts_.reserve(texts);
-    integers_.reserve(integers);
-    reals_.reserve(reals);
-    if (references > referenceNumbers_.size()) referenceNumbers_.resize(std::min<std::uint64_t>(references, kDenseReferences));
-}
-
-void BinaryWriter::expectAtMost(std::size_t objects) {
-    if (!offsets_.empty()) return;
-    refSize_ = std::min(bplist::neededBytes(objects), 4u);
-    widenAt_ = std::numeric_limits<std::uint64_t>::max();
-}
-
 void BinaryWriter::widen() {
     // write() takes the width its object count needs: the count that reaches the next width is
     // this one plus the object being added.
@@ -414,7 +401,6 @@ Data BinaryWriter::relaid(unsigned refSize) {
 Data BinaryWriter::write(std::uint64_t top) {
     const std::uint64_t count = offsets_.size();
     const unsigned refSize = bplist::neededBytes(count);
-    // More objects than expectAtMost() was told: their references did not fit.
     if (count == 0 || top >= count || refSize > refSize_) return {};
     out_.resize(used_);
     Data bytes = refSize == refSize_ ? std::move(out_) : relaid(refSize);

@@ -77,8 +77,8 @@ public:
 
     // A container whose references are set afterwards, in any order: an array's `count` elements;
     // a dictionary's keys as references 0 ... entries - 1 and its values after them. Its references
-    // are zero until they are set. A writer not told its objects (expectAtMost) writes references
-    // in the width its objects need so far and widens them all as more are added.
+    // are zero until they are set. References are written in the width the objects need so far and
+    // all widened as more are added.
     std::uint64_t array(std::size_t count) { return container(0xA0, count, count); }
     std::uint64_t dictionary(std::size_t entries) { return container(0xD0, 2 * entries, entries); }
     void setReference(std::uint64_t container, std::size_t i, std::uint64_t object) {
@@ -100,14 +100,6 @@ public:
     // Room for this many objects, references and texts (of about `textBytes` bytes together), for a
     // caller that knows about how many it adds.
     void reserve(std::size_t objects, std::size_t references, std::size_t texts, std::size_t textBytes = 0);
-    // Room in the look-up tables for about this many distinct texts, integers and reals, and for
-    // references (uid) numbered below `references`, so that they need not grow while a large
-    // document is added. They grow past these as needed.
-    void reserveDistinct(std::size_t texts, std::size_t integers, std::size_t reals, std::size_t references);
-    // For a caller that knows the document holds at most this many objects, before the first is
-    // added: references are written in the width that count needs from the start. write() gives
-    // nothing when more are added than that width numbers.
-    void expectAtMost(std::size_t objects);
 
     // What has been added so far, and room for `times` as much again as was added since `before`:
     // for a caller adding many alike parts, once it has added the first.
@@ -178,7 +170,7 @@ private:
     std::size_t used_ = 0;
     std::vector<std::uint64_t> offsets_;   // of each object in out_
     unsigned refSize_ = 1;
-    // The object count at which references widen; none once expectAtMost() fixed their width.
+    // The object count at which references widen.
     std::uint64_t widenAt_ = 0xFF;
     std::uint64_t references_ = 0;
     // Object numbers of scalars by their mixed bits; of texts and keys, their place in views_ by

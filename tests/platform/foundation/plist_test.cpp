@@ -160,40 +160,6 @@ TEST(PlistTest, BinaryDocumentsAreLibplistsOwnBytes) {
     }
 }
 
-// A writer told how many objects come at most writes references in that count's width from the
-// first object: the document is the one written without being told (narrowed at the end), and
-// one holding more objects than that width numbers is not written at all.
-TEST(PlistTest, BinaryWriterToldItsObjectsWritesTheSameBytes) {
-    const struct Case {
-        const char* name;
-        int elements;   // the array's integers; the document holds five objects more
-        std::size_t atMost;
-        bool written;
-    } cases[] = {
-        {"one-byte references, told exactly", 200, 205, true},
-        {"two-byte references, told a wider count", 300, 70'000, true},
-        {"three-byte references", 70'000, 70'005, true},
-        {"more than told, in the same width", 200, 150, true},
-        {"more than its width numbers", 300, 200, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Array numbers;
-        for (int i = 0; i < c.elements; ++i) numbers.emplace_back(i * 1'000);
-        const Value document(Dictionary{{"numbers", numbers}, {"name", "n"}});
-        plist::BinaryWriter writer;
-        writer.expectAtMost(c.atMost);
-        ASSERT_TRUE(writer.value(document));
-        const Data told = writer.write();
-        if (!c.written) {
-            EXPECT_TRUE(told.empty());
-            continue;
-        }
-        EXPECT_EQ(told, plist::serialize(document, plist::Format::Binary));
-        EXPECT_EQ(told, libplistBinary(document));
-    }
-}
-
 TEST(PlistTest, BinaryDatesKeepMicrosecondsOnBothSidesOf2001) {
     for (double seconds : {978307200.0 - 86400.5, 978307200.0 - 1.5, 0.0, 978307200.000001, 3000000000.125}) {
         const auto back = plist::parse(plist::serialize(Value(Date{seconds}), plist::Format::Binary));
